@@ -43,23 +43,24 @@ SynthSound Render(const std::string& text) {
     return s;
 }
 
-double MeanStep(const std::vector<int16_t>& s) {
-    double sum = 0;
-    for (size_t i = 1; i < s.size(); ++i) sum += std::abs(s[i] - s[i - 1]);
-    return sum / static_cast<double>(s.size() - 1);
-}
-
 int PeakOf(const std::vector<int16_t>& s) {
     int peak = 0;
     for (int16_t v : s) peak = std::max(peak, std::abs(static_cast<int>(v)));
     return peak;
 }
 
-// The jump from the last sample back to the first, compared with an ordinary step.
+// The jump from the last sample back to the first must look like the steps beside it
+// (a sound may well be loud at the seam, but it must not leap there).
 void ExpectSeamless(const std::vector<int16_t>& s, const std::string& what) {
-    ASSERT_GT(s.size(), 2u);
-    double seam = std::abs(s.back() - s.front());
-    EXPECT_LE(seam, 4 * MeanStep(s) + 2) << what << ": last " << s.back() << ", first " << s.front();
+    ASSERT_GT(s.size(), 16u);
+    const size_t n = s.size();
+    int nearby = 0;
+    for (size_t i = 1; i < 8; ++i) {
+        nearby = std::max(nearby, std::abs(s[i] - s[i - 1]));
+        nearby = std::max(nearby, std::abs(s[n - i] - s[n - i - 1]));
+    }
+    int seam = std::abs(s[n - 1] - s[0]);
+    EXPECT_LE(seam, 2 * nearby + 2) << what << ": last " << s[n - 1] << ", first " << s[0];
 }
 
 uint32_t Le(const std::vector<uint8_t>& b, size_t at, int bytes) {

@@ -1,0 +1,103 @@
+// frame.cpp -- one frame: clock, input, clear, the current mode's sequence, present.
+#include "app/frame.h"
+
+#include "app/input.h"
+#include "audio/sound.h"
+#include "gfx/compose.h"
+#include "gfx/images.h"
+#include "minigames/minigame.h"
+#include "platform/platform.h"
+#include "screens/slot_screens.h"
+#include "screens/story_start.h"
+#include "screens/title.h"
+#include "script/layers.h"
+#include "script/scenario.h"
+
+uint8_t g_frameNo = ModeTitleInit;
+int32_t g_gameOverFrames;
+uint32_t g_frameStartTime;
+
+namespace {
+
+void CheckReturnKey() {
+    if (g_input.keys[kKeyF1] & 0x80) ReturnToTitle();
+}
+
+// Clicks are ignored for the first 241 frames, so a click meant for the story
+// does not skip the picture.
+void GameOverStep() {
+    const int32_t n = g_gameOverFrames;
+    g_gameOverFrames = n + 1;
+    if (n > 240 && LeftPressed()) {
+        StopAllSounds();
+        ResetStory();
+    }
+}
+
+}  // namespace
+
+void ReturnToTitle() {
+    ReleaseMiniGame1Images();
+    ReleaseMiniGame2Images();
+    ReleaseMiniGame3Images();
+    g_frameNo = ModeTitleInit;
+}
+
+int RunFrame() {
+    g_frameStartTime = PlatMilliseconds();
+    PollKeyboard();
+    PollMouse();
+    PlatBeginFrame(0xFFFFFFFFu);
+    switch (g_frameNo) {
+        case ModeTitleInit:
+            EnterTitle();
+            [[fallthrough]];
+        case ModeTitle:
+            TitleFrame();
+            UpdateTitlePointer();
+            DrawTitle();
+            break;
+        case ModeStoryInit:
+            StartStory();
+            [[fallthrough]];
+        case ModeStory:
+            ScriptFrame();
+            MiniGameFrame();
+            ComposeScreen();
+            UpdateGameCursor();
+            CheckReturnKey();
+            break;
+        case ModeLoad:
+            LoadScreenFrame();
+            ComposeScreen();
+            UpdateGameCursor();
+            CheckReturnKey();
+            break;
+        case ModeSave:
+            SaveScreenFrame();
+            ComposeScreen();
+            UpdateGameCursor();
+            CheckReturnKey();
+            break;
+        case ModeGameOver:
+            GameOverStep();
+            ComposeScreen();
+            UpdateGameCursor();
+            break;
+        case ModeMiniGame1:
+        case ModeMiniGame2:
+        case ModeMiniGame3:
+            MiniGameFrame();
+            ComposeScreen();
+            UpdateGameCursor();
+            CheckReturnKey();
+            break;
+        default:
+            // Close the frame unshown, so the next one starts clean and keeps the pace.
+            PlatMessageBox("g_frameNoの値が問題です。", "ERROR");
+            PlatEndFrame(false);
+            return 0;
+    }
+    PlatEndFrame();
+    return 1;
+}

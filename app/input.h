@@ -1,0 +1,37 @@
+// input.h -- keyboard and mouse, sampled once a frame; the cursor image and the hit point.
+#pragma once
+
+#include <cstdint>
+
+#include "gfx/quad.h"
+
+// Written only by the input code (and EnterTitle, which resets the buttons and the cursor).
+struct InputState {
+    uint8_t keys[256];   // bit 7 set while the key is held, indexed by scan code
+    uint8_t mouse[4];    // button bytes, bit 7 set while held: 0 left, 1 right
+    int pointerX, pointerY;  // the pointer in back-buffer pixels (client area)
+    uint8_t leftDown, rightDown;    // held at the last cursor update
+    uint8_t leftWasUp, rightWasUp;  // up at the update before; a fresh press is both 1
+    uint8_t leftUpLatch, rightUpLatch;
+    SizedQuad cursorQuad;  // where the cursor image is drawn
+    SizedQuad pointQuad;   // the one-pixel hit box at the hot point
+};
+extern InputState g_input;
+
+// The system arrow shows (and the game cursor hides) while the pointer is off the client area.
+extern uint8_t g_sysCursorVisible;
+
+bool CreateKeyboard();
+bool CreateMouse();
+void PollKeyboard();
+void PollMouse();
+// Places the cursor and the hit box, turns the buttons into edges, and lets a left click
+// resume the script and a right click toggle the message window.
+void UpdateGameCursor();
+// The pointer mapping and the button latches shared with the title's own pointer update.
+void PlaceCursor();
+void LatchButtons();
+void ReleaseInput();
+// A fresh press: held now and up at the update before.
+bool LeftPressed();
+bool RightPressed();

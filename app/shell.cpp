@@ -1,0 +1,70 @@
+// shell.cpp -- the program's skeleton: what is created in which order, the loop, shutdown.
+#include "app/shell.h"
+
+#include "app/frame.h"
+#include "app/input.h"
+#include "audio/sound.h"
+#include "gfx/fonts.h"
+#include "gfx/images.h"
+#include "platform/platform.h"
+
+int32_t g_isActive;
+
+namespace {
+
+void ReleaseGraphics() {
+    ReleaseSystemImages();
+    ReleaseMiniGame1Images();
+    ReleaseMiniGame2Images();
+    ReleaseMiniGame3Images();
+    // The scene pictures and fonts go too, before the device they were made on.
+    ReleaseSceneImages();
+    ReleaseFonts();
+}
+
+}  // namespace
+
+bool GameStartup(bool headless) {
+    if (!PlatInit(headless)) return false;
+    if (!PlatCreateWindow("Quellmark-Trial ver 0.91", 800, 600)) {
+        PlatMessageBox("DirectXデバイス生成失敗", "ERROR");
+        return false;
+    }
+    g_isActive = 1;
+    InitSound();
+    CreateKeyboard();
+    CreateMouse();
+    return true;
+}
+
+void MessageLoop() {
+    for (;;) {
+        if (!PlatPumpEvents()) return;
+        g_isActive = PlatWindowActive() ? 1 : 0;
+        if (g_isActive) {
+            RunFrame();
+            PlatSleep(1);
+        } else {
+            // Minimised: no frame, no polling, until the window comes back.
+            PlatWaitEvent();
+        }
+    }
+}
+
+void GameShutdown() {
+    ReleaseInput();
+    ReleaseSounds();
+    CloseSound();
+    ReleaseGraphics();
+    PlatShutdown();
+}
+
+int GameMain() {
+    if (!GameStartup()) {
+        PlatShutdown();
+        return 0;
+    }
+    MessageLoop();
+    GameShutdown();
+    return 0;
+}

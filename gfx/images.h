@@ -1,0 +1,63 @@
+// images.h -- the game's fixed texture slots and the background and character-picture tables.
+// Owned by the image set; filled on the first title frame, released at shutdown or when a
+// screen or tag says so. An empty slot is null.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+// A numbered picture: its texture (null while not loaded) and its size from the file.
+struct ImageEntry {
+    PlatTexture* texture;
+    uint32_t width;
+    uint32_t height;
+};
+
+constexpr int kBackgroundCount = 50;
+constexpr int kCharacterCount = 13;
+
+extern PlatTexture* TitleTex[2];
+extern PlatTexture* StartButtonTex[3];
+extern PlatTexture* LoadScreenTex;
+extern PlatTexture* SaveScreenTex;
+extern PlatTexture* ReturnButtonTex;
+extern PlatTexture* SlotFrameTex;
+extern PlatTexture* LoadingTex[4];
+extern PlatTexture* MenuButtonTex[6];
+extern PlatTexture* WhiteTex;
+extern PlatTexture* BlackTex;
+extern PlatTexture* TextWindowTex;
+extern PlatTexture* CursorTex;
+extern PlatTexture* ClickTex;
+extern PlatTexture* ChoiceTex;
+extern PlatTexture* MiniGame1Tex;
+extern PlatTexture* MiniGame2Tex[4];
+extern PlatTexture* MiniGame3Tex[2];
+
+extern ImageEntry BackgroundTable[kBackgroundCount];
+extern ImageEntry CharacterTable[kCharacterCount];
+
+// The fore background's number, kept by the layers; its texture survives
+// ReleaseSceneImagesKeepCurrent.
+extern int g_currentBackground;
+
+// Loads a picture file into a texture; on failure shows the path with "読み込み失敗" and
+// returns null. When info is given, the picture's size is stored there too.
+PlatTexture* LoadPictureTexture(const char* sjisPath, ImageEntry* info);
+// Reads only the size of a picture file into the entry; false when it cannot be read.
+bool ReadPictureInfo(const char* sjisPath, ImageEntry* entry);
+// Releases a slot when it holds a texture and empties it; harmless on an empty slot.
+void ReleaseTexture(PlatTexture** slot);
+
+void LoadSystemImages();
+void ReleaseSystemImages();
+void ReleaseMiniGame1Images();
+void ReleaseMiniGame2Images();
+void ReleaseMiniGame3Images();
+void ReleaseSceneImages();
+void ReleaseSceneImagesKeepCurrent();
+
+// Formats the Shift-JIS path of background or character picture n into out (256 bytes).
+void BackgroundPath(int n, char out[256]);
+void CharacterPath(int n, char out[256]);

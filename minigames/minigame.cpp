@@ -1,0 +1,4 @@
+// minigame.cpp -- the escape scenes.
+#include "minigames/minigame.h"
+
+void MiniGameFrame() {}

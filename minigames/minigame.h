@@ -1,0 +1,4 @@
+// minigame.h -- the escape scenes, chosen by s.0.
+#pragma once
+
+void MiniGameFrame();

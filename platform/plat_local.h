@@ -1,0 +1,35 @@
+// plat_local.h -- state shared by the platform's own files; never included by game code.
+#pragma once
+
+#include <SDL.h>
+
+#include "platform/platform.h"
+
+struct PlatState {
+    SDL_Window* window;
+    SDL_Renderer* renderer;
+    bool headless;          // no display: the offscreen video driver
+    bool quit;
+    bool minimised;
+    bool scripted;
+    bool renderFrame;       // draw this frame into pixels
+    bool softwareRenderer;  // the last resort, truncating and nearest-sampling
+    uint32_t scriptedClock;
+    int scriptedX, scriptedY;
+    bool scriptedLeft, scriptedRight;
+    uint8_t scriptedKeys[256];
+    uint64_t nextDeadline;  // performance-counter time the next frame may be presented
+    uint32_t* lastPixels;   // the last rendered frame, 800 x 600 ARGB
+    int width, height;
+};
+extern PlatState g_plat;
+
+struct PlatTexture {
+    SDL_Texture* texture;
+    int width, height;
+    char name[64];
+};
+
+// Converts between encodings with iconv into a fixed buffer; -1 when the input is invalid.
+int PlatConvert(const char* from, const char* to, const char* in, size_t inLength, char* out,
+                size_t outSize);

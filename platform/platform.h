@@ -1,0 +1,121 @@
+// platform.h -- the machine under the game: window, clock, drawing, input, files and text.
+// The only header that game code includes from platform/. It speaks the game's own types;
+// SDL, iconv and fontconfig stay inside platform/*.cpp.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+// A vertex already in screen space: back-buffer pixels minus 0.5, as the quads keep them.
+struct ScreenVertex {
+    float x, y, z, rhw;
+    uint32_t diffuse;  // ARGB; the alpha fades the picture, the colour bits modulate it
+    float u, v;        // 0..1 across the whole picture
+};
+
+struct PlatTexture;  // a picture on the graphics device
+struct PlatFont;     // a font face at one cell size
+
+// ---- start-up, window and loop -------------------------------------------------------
+
+// Starts SDL's video (the offscreen driver when there is no display) and the timer.
+bool PlatInit(bool forceHeadless = false);
+// The one 800 x 600 window, its title in code page 932, and its renderer. False after
+// the platform has said why on stderr.
+bool PlatCreateWindow(const char* titleSjis, int width, int height);
+// Handles pending window events: quit, Escape, minimise, focus, pointer in or out.
+// Returns false once the program should end.
+bool PlatPumpEvents();
+// Blocks until an event arrives (used while minimised).
+void PlatWaitEvent();
+// True while the window is shown and not minimised.
+bool PlatWindowActive();
+void PlatShutdown();
+
+// Milliseconds since start (the frame clock). In scripted runs, the script's clock.
+uint32_t PlatMilliseconds();
+void PlatSleep(uint32_t ms);
+
+// ---- drawing ---------------------------------------------------------------------------
+
+// Opens and closes one frame: clear to the colour, draw, present at a steady 60 per second.
+void PlatBeginFrame(uint32_t clearArgb);
+// Without present, the frame is closed but not shown (an abandoned frame).
+void PlatEndFrame(bool present = true);
+// One textured quad, four vertices in fan order. A null texture draws nothing.
+void PlatDrawQuad(PlatTexture* texture, const ScreenVertex vertices[4]);
+
+// Reads width and height of the picture held in memory; false when it cannot be decoded.
+bool PlatImageInfo(const uint8_t* data, size_t length, int* width, int* height);
+// Decodes a picture held in memory into a texture with its alpha channel; null on failure.
+PlatTexture* PlatCreateTexture(const uint8_t* data, size_t length);
+void PlatReleaseTexture(PlatTexture* texture);
+
+// ---- input -----------------------------------------------------------------------------
+
+// Key numbers are the keyboard scan codes of the original layout (Escape 0x01, F1 0x3B).
+enum : uint8_t { kKeyEscape = 0x01, kKeyReturn = 0x1C, kKeySpace = 0x39, kKeyF1 = 0x3B };
+
+// 256 key states, bit 7 set while held. Unchanged while the window lacks focus.
+void PlatReadKeyboard(uint8_t keys[256]);
+// Pointer in back-buffer pixels of the client area and the button bytes (bit 7 = held;
+// byte 0 left, byte 1 right). Unchanged while the window lacks focus.
+void PlatReadMouse(int* x, int* y, uint8_t buttons[4]);
+// True while the pointer is over the client area (the system arrow is hidden there).
+bool PlatPointerInClient();
+
+// ---- messages, text and files ------------------------------------------------------------
+
+// A modal message box owned by the window; text and caption in code page 932. Without a
+// display, or in a scripted run, it goes to stderr and into the record instead.
+void PlatMessageBox(const char* textSjis, const char* captionSjis);
+
+// Code page 932 <-> UTF-8. Writes at most outSize bytes including the terminating zero and
+// returns the converted length, or -1 when the input does not convert.
+int PlatSjisToUtf8(const char* sjis, size_t sjisLength, char* out, size_t outSize);
+int PlatUtf8ToSjis(const char* utf8, size_t utf8Length, char* out, size_t outSize);
+
+// Opens a game path written in code page 932, such as ".\CG\背景3.tis", relative to the
+// working directory; a missing exact name is looked up case-insensitively in its folder.
+FILE* PlatOpenGameFile(const char* sjisPath, const char* mode);
+// Makes the folder of the running executable the working directory.
+bool PlatEnterGameFolder();
+
+// ---- scripted runs (the playtest runner) --------------------------------------------------
+
+// A scripted run takes its clock and input from the runner, never shows a dialog, and
+// renders only the frames that ask for pixels; every frame records its draw calls.
+struct PlatDrawCall {
+    PlatTexture* texture;
+    ScreenVertex vertices[4];
+};
+constexpr int kMaxRecordedDraws = 256;
+struct PlatFrameRecord {
+    int drawCount;                      // draw calls this frame (may exceed the kept ones)
+    PlatDrawCall draws[kMaxRecordedDraws];
+    int messageBoxCount;                // message boxes shown this frame
+};
+extern PlatFrameRecord g_platFrame;
+
+void PlatSetScripted(bool scripted);
+bool PlatIsScripted();
+void PlatSetScriptedClock(uint32_t ms);
+void PlatSetScriptedInput(int x, int y, bool left, bool right, const uint8_t keys[256]);
+// Whether the next frame is drawn into pixels (a screenshot frame) or only recorded.
+void PlatSetRenderFrame(bool render);
+// Writes the last rendered frame as a PNG; false on failure.
+bool PlatSaveScreenshot(const char* utf8Path);
+// Reads one pixel (ARGB) of the last rendered frame.
+uint32_t PlatReadPixel(int x, int y);
+
+// Every message box shown since start, as UTF-8 "caption\ttext", oldest first.
+int PlatMessageBoxCount();
+const char* PlatMessageBoxAt(int index);
+
+// A name for the texture for traces and tests (its file, when the game told us).
+void PlatSetTextureName(PlatTexture* texture, const char* utf8Name);
+const char* PlatTextureName(const PlatTexture* texture);
+
+// The size of the picture a texture was made from.
+void PlatTextureSize(const PlatTexture* texture, int* width, int* height);

@@ -1,0 +1,203 @@
+// window.cpp -- SDL start-up, the game window and its events, the frame clock, message boxes.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/plat_local.h"
+
+PlatState g_plat;
+
+namespace {
+
+constexpr int kMaxBoxes = 256;
+constexpr int kBoxTextSize = 512;
+char s_boxes[kMaxBoxes][kBoxTextSize];
+int s_boxCount;  // total shown; the record keeps the newest kMaxBoxes
+
+bool HasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
+// Picks the first renderer that draws filtered, sub-pixel geometry: OpenGL, then GLES 2.
+SDL_Renderer* CreateRenderer(SDL_Window* window, bool* software) {
+    const char* preferred[] = {"opengl", "opengles2"};
+    *software = false;
+    int count = SDL_GetNumRenderDrivers();
+    for (const char* want : preferred) {
+        for (int i = 0; i < count; ++i) {
+            SDL_RendererInfo info;
+            if (SDL_GetRenderDriverInfo(i, &info) != 0 || std::strcmp(info.name, want) != 0) continue;
+            SDL_Renderer* r = SDL_CreateRenderer(window, i, SDL_RENDERER_ACCELERATED);
+            if (r) return r;
+        }
+    }
+    std::fprintf(stderr,
+                 "quellmark: no OpenGL renderer (%s); falling back to SDL's software renderer, "
+                 "which draws coarser and slower\n",
+                 SDL_GetError());
+    *software = true;
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+}  // namespace
+
+bool PlatInit(bool forceHeadless) {
+    g_plat.headless = forceHeadless || !HasDisplay();
+    if (g_plat.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "quellmark: SDL could not start: %s\n", SDL_GetError());
+        return false;
+    }
+    g_plat.nextDeadline = 0;
+    return true;
+}
+
+bool PlatCreateWindow(const char* titleSjis, int width, int height) {
+    char title[256];
+    if (PlatSjisToUtf8(titleSjis, std::strlen(titleSjis), title, sizeof title) < 0) title[0] = 0;
+    g_plat.window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                     width, height, SDL_WINDOW_SHOWN | SDL_WINDOW_OPENGL);
+    if (!g_plat.window) {
+        std::fprintf(stderr, "quellmark: no window: %s\n", SDL_GetError());
+        return false;
+    }
+    g_plat.width = width;
+    g_plat.height = height;
+    g_plat.renderer = CreateRenderer(g_plat.window, &g_plat.softwareRenderer);
+    if (!g_plat.renderer) {
+        std::fprintf(stderr, "quellmark: no renderer: %s\n", SDL_GetError());
+        return false;
+    }
+    SDL_RenderSetLogicalSize(g_plat.renderer, 0, 0);
+    SDL_SetRenderDrawBlendMode(g_plat.renderer, SDL_BLENDMODE_BLEND);
+    g_plat.lastPixels = static_cast<uint32_t*>(std::calloc(size_t(width) * height, 4));
+    // The game draws its own cursor inside the client area.
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_RaiseWindow(g_plat.window);
+    return true;
+}
+
+bool PlatPumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                g_plat.quit = true;
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) g_plat.quit = true;
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN:
+                        g_plat.minimised = true;
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_EXPOSED:
+                        g_plat.minimised = false;
+                        break;
+                    case SDL_WINDOWEVENT_CLOSE:
+                        g_plat.quit = true;
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    return !g_plat.quit;
+}
+
+void PlatWaitEvent() { SDL_WaitEvent(nullptr); }
+
+bool PlatWindowActive() { return g_plat.window && !g_plat.minimised; }
+
+void PlatShutdown() {
+    std::free(g_plat.lastPixels);
+    g_plat.lastPixels = nullptr;
+    if (g_plat.renderer) SDL_DestroyRenderer(g_plat.renderer);
+    g_plat.renderer = nullptr;
+    if (g_plat.window) SDL_DestroyWindow(g_plat.window);
+    g_plat.window = nullptr;
+    SDL_Quit();
+}
+
+uint32_t PlatMilliseconds() { return g_plat.scripted ? g_plat.scriptedClock : SDL_GetTicks(); }
+
+void PlatSleep(uint32_t ms) {
+    if (!g_plat.scripted) SDL_Delay(ms);
+}
+
+// Holds each present to a 1/60 s deadline on the performance counter: the game counts frames
+// for its text, fades and waits, so it must not follow a 0 Hz or 144 Hz display.
+void PlatWaitForFrameDeadline() {
+    const uint64_t freq = SDL_GetPerformanceFrequency();
+    const uint64_t period = freq / 60;
+    uint64_t now = SDL_GetPerformanceCounter();
+    if (g_plat.nextDeadline == 0 || now > g_plat.nextDeadline + 4 * period) {
+        // First frame, or far behind (a dialog, a stall): start counting afresh.
+        g_plat.nextDeadline = now + period;
+        return;
+    }
+    while (now < g_plat.nextDeadline) {
+        uint64_t left = g_plat.nextDeadline - now;
+        uint32_t ms = uint32_t(left * 1000 / freq);
+        if (ms > 1) SDL_Delay(ms - 1);
+        now = SDL_GetPerformanceCounter();
+    }
+    // 1/60 s is not a whole number of counter ticks: carry the remainder every 60th frame.
+    static int s_frameInSecond;
+    g_plat.nextDeadline += period;
+    if (++s_frameInSecond == 60) {
+        s_frameInSecond = 0;
+        g_plat.nextDeadline += freq - period * 60;
+    }
+}
+
+void PlatMessageBox(const char* textSjis, const char* captionSjis) {
+    char text[kBoxTextSize - 128];
+    char caption[128];
+    if (PlatSjisToUtf8(textSjis, std::strlen(textSjis), text, sizeof text) < 0)
+        std::snprintf(text, sizeof text, "(unreadable text)");
+    if (PlatSjisToUtf8(captionSjis, std::strlen(captionSjis), caption, sizeof caption) < 0)
+        std::snprintf(caption, sizeof caption, "(unreadable caption)");
+    std::snprintf(s_boxes[s_boxCount % kMaxBoxes], kBoxTextSize, "%s\t%s", caption, text);
+    ++s_boxCount;
+    ++g_platFrame.messageBoxCount;
+    const char* noDialogs = std::getenv("QUELLMARK_NO_DIALOGS");
+    if (g_plat.scripted || g_plat.headless || !g_plat.window || (noDialogs && *noDialogs)) {
+        std::fprintf(stderr, "[%s] %s\n", caption, text);
+        return;
+    }
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, g_plat.window);
+    // The box ran its own loop; don't make the next frames race to catch up.
+    g_plat.nextDeadline = 0;
+}
+
+int PlatMessageBoxCount() { return s_boxCount < kMaxBoxes ? s_boxCount : kMaxBoxes; }
+
+const char* PlatMessageBoxAt(int index) {
+    int kept = PlatMessageBoxCount();
+    if (index < 0 || index >= kept) return "";
+    int first = s_boxCount - kept;
+    return s_boxes[(first + index) % kMaxBoxes];
+}
+
+void PlatSetScripted(bool scripted) {
+    g_plat.scripted = scripted;
+    if (g_plat.width == 0) {
+        // The back buffer's size, before (or without) a window.
+        g_plat.width = 800;
+        g_plat.height = 600;
+    }
+}
+bool PlatIsScripted() { return g_plat.scripted; }
+void PlatSetScriptedClock(uint32_t ms) { g_plat.scriptedClock = ms; }

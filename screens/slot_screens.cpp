@@ -1,0 +1,5 @@
+// slot_screens.cpp -- the save and load screens.
+#include "screens/slot_screens.h"
+
+void LoadScreenFrame() {}
+void SaveScreenFrame() {}

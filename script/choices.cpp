@@ -1,0 +1,4 @@
+// choices.cpp -- choices.
+#include "script/choices.h"
+
+uint8_t ChoicesPresent;

@@ -1,0 +1,553 @@
+// playtest.cpp -- qmtool playtest: runs the real game headless on a virtual clock with scripted
+// input, checks conditions, writes a per-frame trace and screenshots.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/frame.h"
+#include "app/input.h"
+#include "app/shell.h"
+#include "platform/platform.h"
+#include "tools/commands.h"
+#include "tools/playtest_probe.h"
+
+namespace {
+
+enum class Op { Clock, Frames, Move, Click, RClick, Hold, Release, Key, Story, Until, Advance, Choose, Expect, Shot, Quit };
+
+enum class CondKind { Mode, TitleState, Waiting, Text, VarE, VarS, Playing, Music, Box, File };
+
+struct Cond {
+    bool negate = false;
+    CondKind kind = CondKind::Mode;
+    long a = 0, b = 0;
+    std::string text;
+};
+
+struct Command {
+    int line = 0;
+    Op op = Op::Frames;
+    long n = 0;              // frames, clock, choice, max
+    int x = -1, y = -1;      // a position when given
+    bool right = false;      // hold/release right
+    uint8_t key = 0;
+    Cond cond;
+    std::string name;        // shot name
+    bool runsFrames = false;
+};
+
+struct Runner {
+    std::vector<Command> commands;
+    uint32_t clock0 = 10000;
+    long frame = 0;
+    int x = 400, y = 300;
+    bool left = false, right = false;
+    uint8_t keys[256] = {};
+    FILE* trace = nullptr;
+    std::string shotsDir;
+    std::string gameDir;
+    bool renderedLast = false;
+    int boxesSeen = 0;
+};
+
+// ---- script parsing ----------------------------------------------------------------------
+
+std::vector<std::string> SplitWords(const std::string& s, std::string* quoted, bool* hasQuoted) {
+    std::vector<std::string> words;
+    *hasQuoted = false;
+    size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+        if (i >= s.size()) break;
+        if (s[i] == '"') {
+            size_t end = s.find('"', i + 1);
+            if (end == std::string::npos) end = s.size();
+            *quoted = s.substr(i + 1, end - i - 1);
+            *hasQuoted = true;
+            words.push_back("\"");
+            i = end + 1;
+            continue;
+        }
+        size_t start = i;
+        while (i < s.size() && s[i] != ' ' && s[i] != '\t') ++i;
+        words.push_back(s.substr(start, i - start));
+    }
+    return words;
+}
+
+bool ParseNumber(const std::string& s, long* out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(s.c_str(), &end, 10);
+    if (*end || errno) return false;
+    *out = v;
+    return true;
+}
+
+// Parses words[i..] as a condition; sets *next past it.
+bool ParseCond(const std::vector<std::string>& w, size_t i, const std::string& quoted, bool hasQuoted, Cond* c,
+               size_t* next, std::string* why) {
+    c->negate = false;
+    while (i < w.size() && w[i] == "not") {
+        c->negate = !c->negate;
+        ++i;
+    }
+    if (i >= w.size()) {
+        *why = "missing condition";
+        return false;
+    }
+    const std::string& k = w[i];
+    auto number = [&](size_t j, long* out) {
+        if (j >= w.size() || !ParseNumber(w[j], out)) {
+            *why = "condition '" + k + "' needs a number";
+            return false;
+        }
+        return true;
+    };
+    auto text = [&](size_t j) {
+        if (j >= w.size() || w[j] != "\"" || !hasQuoted) {
+            *why = "condition '" + k + "' needs a quoted text";
+            return false;
+        }
+        c->text = quoted;
+        return true;
+    };
+    if (k == "mode") {
+        c->kind = CondKind::Mode;
+        if (!number(i + 1, &c->a)) return false;
+        *next = i + 2;
+    } else if (k == "title-state") {
+        c->kind = CondKind::TitleState;
+        if (!number(i + 1, &c->a)) return false;
+        *next = i + 2;
+    } else if (k == "waiting") {
+        c->kind = CondKind::Waiting;
+        *next = i + 1;
+    } else if (k == "text" || k == "box") {
+        c->kind = k == "text" ? CondKind::Text : CondKind::Box;
+        if (!text(i + 1)) return false;
+        *next = i + 2;
+    } else if (k == "var") {
+        if (i + 2 >= w.size() || w[i + 1].size() < 3 || (w[i + 1][0] != 'e' && w[i + 1][0] != 's') ||
+            w[i + 1][1] != '.' || !ParseNumber(w[i + 1].substr(2), &c->a) || !ParseNumber(w[i + 2], &c->b)) {
+            *why = "condition 'var' needs e.N or s.N and a value";
+            return false;
+        }
+        c->kind = w[i + 1][0] == 'e' ? CondKind::VarE : CondKind::VarS;
+        *next = i + 3;
+    } else if (k == "playing" || k == "music") {
+        c->kind = k == "playing" ? CondKind::Playing : CondKind::Music;
+        if (!number(i + 1, &c->a)) return false;
+        *next = i + 2;
+    } else if (k == "file") {
+        c->kind = CondKind::File;
+        if (i + 1 >= w.size()) {
+            *why = "condition 'file' needs a name";
+            return false;
+        }
+        c->text = w[i + 1] == "\"" ? quoted : w[i + 1];
+        *next = i + 2;
+    } else {
+        *why = "unknown condition '" + k + "'";
+        return false;
+    }
+    return true;
+}
+
+bool ParseMax(const std::vector<std::string>& w, size_t i, long* max, std::string* why) {
+    *max = 36000;
+    if (i == w.size()) return true;
+    if (i + 2 == w.size() && w[i] == "max" && ParseNumber(w[i + 1], max) && *max > 0) return true;
+    *why = "expected 'max N' after the condition";
+    return false;
+}
+
+bool ParseLine(const std::string& raw, int lineNo, Command* cmd, bool* empty, std::string* why) {
+    std::string s = raw;
+    size_t hash = std::string::npos;
+    bool inQuote = false;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '"') inQuote = !inQuote;
+        if (s[i] == '#' && !inQuote) {
+            hash = i;
+            break;
+        }
+    }
+    if (hash != std::string::npos) s.resize(hash);
+    if (!s.empty() && s.back() == '\r') s.pop_back();
+    std::string quoted;
+    bool hasQuoted = false;
+    std::vector<std::string> w = SplitWords(s, &quoted, &hasQuoted);
+    *empty = w.empty();
+    if (w.empty()) return true;
+    cmd->line = lineNo;
+    const std::string& op = w[0];
+    auto xy = [&](size_t i, bool optional) {
+        if (optional && w.size() == i) return true;
+        long x, y;
+        if (w.size() != i + 2 || !ParseNumber(w[i], &x) || !ParseNumber(w[i + 1], &y)) {
+            *why = "'" + op + "' needs X Y";
+            return false;
+        }
+        cmd->x = int(x);
+        cmd->y = int(y);
+        return true;
+    };
+    auto count = [&](long min) {
+        if (w.size() != 2 || !ParseNumber(w[1], &cmd->n) || cmd->n < min) {
+            *why = "'" + op + "' needs a number";
+            return false;
+        }
+        return true;
+    };
+    size_t next = 0;
+    if (op == "clock") {
+        cmd->op = Op::Clock;
+        return count(0);
+    } else if (op == "frames") {
+        cmd->op = Op::Frames;
+        cmd->runsFrames = true;
+        return count(1);
+    } else if (op == "move") {
+        cmd->op = Op::Move;
+        return xy(1, false);
+    } else if (op == "click" || op == "rclick") {
+        cmd->op = op == "click" ? Op::Click : Op::RClick;
+        cmd->runsFrames = true;
+        return xy(1, true);
+    } else if (op == "hold" || op == "release") {
+        cmd->op = op == "hold" ? Op::Hold : Op::Release;
+        if (w.size() != 2 || (w[1] != "left" && w[1] != "right")) {
+            *why = "'" + op + "' needs left or right";
+            return false;
+        }
+        cmd->right = w[1] == "right";
+        return true;
+    } else if (op == "key") {
+        cmd->op = Op::Key;
+        cmd->runsFrames = true;
+        if (w.size() == 2 && w[1] == "F1") {
+            cmd->key = kKeyF1;
+        } else if (w.size() == 2 && w[1] == "ESCAPE") {
+            cmd->key = kKeyEscape;
+        } else {
+            *why = "'key' takes F1 or ESCAPE";
+            return false;
+        }
+        return true;
+    } else if (op == "story") {
+        cmd->op = Op::Story;
+        cmd->runsFrames = true;
+        return w.size() == 1;
+    } else if (op == "until" || (op == "advance" && w.size() > 1 && w[1] == "until")) {
+        cmd->op = op == "until" ? Op::Until : Op::Advance;
+        cmd->runsFrames = true;
+        size_t start = op == "until" ? 1 : 2;
+        return ParseCond(w, start, quoted, hasQuoted, &cmd->cond, &next, why) && ParseMax(w, next, &cmd->n, why);
+    } else if (op == "choose") {
+        cmd->op = Op::Choose;
+        cmd->runsFrames = true;
+        return count(0);
+    } else if (op == "expect") {
+        cmd->op = Op::Expect;
+        if (!ParseCond(w, 1, quoted, hasQuoted, &cmd->cond, &next, why)) return false;
+        if (next != w.size()) {
+            *why = "unexpected words after the condition";
+            return false;
+        }
+        return true;
+    } else if (op == "shot") {
+        cmd->op = Op::Shot;
+        if (w.size() != 2 || w[1].find('/') != std::string::npos) {
+            *why = "'shot' needs a plain NAME";
+            return false;
+        }
+        cmd->name = w[1];
+        return true;
+    } else if (op == "quit") {
+        cmd->op = Op::Quit;
+        return w.size() == 1;
+    }
+    *why = "unknown command '" + op + "'";
+    return false;
+}
+
+// ---- running -----------------------------------------------------------------------------
+
+std::string JsonString(const std::string& s) {
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += char(c);
+        } else if (c < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        } else {
+            out += char(c);
+        }
+    }
+    return out + "\"";
+}
+
+bool BoxShownContaining(Runner& r, const std::string& s) {
+    for (int i = 0; i < PlatMessageBoxCount(); ++i)
+        if (std::strstr(PlatMessageBoxAt(i), s.c_str())) return true;
+    return false;
+}
+
+bool Holds(Runner& r, const Cond& c) {
+    bool v = false;
+    switch (c.kind) {
+        case CondKind::Mode: v = g_frameNo == c.a; break;
+        case CondKind::TitleState: v = ProbeTitleState() == c.a; break;
+        case CondKind::Waiting: v = ProbeWaiting(); break;
+        case CondKind::Text: v = ProbeShownText().find(c.text) != std::string::npos; break;
+        case CondKind::VarE: v = ProbeVariable('e', int(c.a), long(c.b)); break;
+        case CondKind::VarS: v = ProbeVariable('s', int(c.a), long(c.b)); break;
+        case CondKind::Playing: v = ProbePlaying(int(c.a)); break;
+        case CondKind::Music: v = ProbeMusic() == c.a; break;
+        case CondKind::Box: v = BoxShownContaining(r, c.text); break;
+        case CondKind::File: v = access(c.text.c_str(), F_OK) == 0; break;
+    }
+    return c.negate ? !v : v;
+}
+
+void WriteTrace(Runner& r, uint32_t time) {
+    if (!r.trace) return;
+    std::string boxes = "[";
+    const int total = PlatMessageBoxCount();
+    for (int i = total - g_platFrame.messageBoxCount; i < total; ++i) {
+        if (i < 0) continue;
+        if (boxes.size() > 1) boxes += ",";
+        boxes += JsonString(PlatMessageBoxAt(i));
+    }
+    boxes += "]";
+    std::fprintf(r.trace,
+                 "{\"frame\":%ld,\"time\":%u,\"mode\":%d,\"title_state\":%ld,\"running\":%d,\"waiting\":%s,"
+                 "\"page\":%s,\"sounds\":%s,\"music\":%ld,\"boxes\":%s,\"pointer\":[%d,%d],\"draws\":%d}\n",
+                 r.frame, time, int(g_frameNo), ProbeTitleState(), ProbeRunning(),
+                 ProbeWaiting() ? "true" : "false", JsonString(ProbeShownText()).c_str(),
+                 ProbeSoundEventsJson().c_str(), ProbeMusic(), boxes.c_str(), r.x, r.y, g_platFrame.drawCount);
+}
+
+// Runs one frame with the current scripted input.
+void Step(Runner& r, bool render) {
+    const uint32_t time = r.clock0 + uint32_t((r.frame * 1000) / 60);
+    PlatSetScriptedClock(time);
+    PlatSetScriptedInput(r.x, r.y, r.left, r.right, r.keys);
+    PlatSetRenderFrame(render);
+    ProbeBeginFrame();
+    RunFrame();
+    WriteTrace(r, time);
+    r.renderedLast = render;
+    ++r.frame;
+}
+
+// Whether a shot follows before the next command that runs frames.
+bool ShotFollows(const Runner& r, size_t index) {
+    for (size_t j = index + 1; j < r.commands.size(); ++j) {
+        if (r.commands[j].op == Op::Shot) return true;
+        if (r.commands[j].runsFrames) return false;
+    }
+    return false;
+}
+
+void Press(Runner& r, bool rightButton, bool renderLast) {
+    bool& button = rightButton ? r.right : r.left;
+    const bool was = button;
+    button = true;
+    Step(r, false);
+    button = was;
+    Step(r, renderLast);
+}
+
+// Runs frames until the condition holds; with advance, clicks whenever the story waits.
+bool RunUntil(Runner& r, const Command& c, bool advance, bool render, std::string* why) {
+    for (long i = 0; i < c.n; ++i) {
+        if (Holds(r, c.cond)) return true;
+        if (advance && ProbeWaiting() && !r.left) {
+            const int sx = r.x, sy = r.y;
+            ProbeNeutralPoint(&r.x, &r.y);
+            Press(r, false, render);
+            r.x = sx, r.y = sy;
+            ++i;
+        } else {
+            Step(r, render);
+        }
+    }
+    if (Holds(r, c.cond)) return true;
+    *why = "condition not met within " + std::to_string(c.n) + " frames";
+    return false;
+}
+
+bool Run(Runner& r, size_t index, std::string* why) {
+    const Command& c = r.commands[index];
+    const bool render = ShotFollows(r, index);
+    switch (c.op) {
+        case Op::Clock:
+            r.clock0 = uint32_t(c.n);
+            return true;
+        case Op::Frames:
+            for (long i = 0; i < c.n; ++i) Step(r, render && i == c.n - 1);
+            return true;
+        case Op::Move:
+            r.x = c.x, r.y = c.y;
+            return true;
+        case Op::Click:
+        case Op::RClick:
+            if (c.x >= 0) r.x = c.x, r.y = c.y;
+            Press(r, c.op == Op::RClick, render);
+            return true;
+        case Op::Hold:
+            (c.right ? r.right : r.left) = true;
+            return true;
+        case Op::Release:
+            (c.right ? r.right : r.left) = false;
+            return true;
+        case Op::Key:
+            r.keys[c.key] = 0x80;
+            Step(r, false);
+            r.keys[c.key] = 0;
+            Step(r, render);
+            return true;
+        case Op::Story:
+            if (!ProbeStartStory(why)) return false;
+            Step(r, render);
+            return true;
+        case Op::Until:
+        case Op::Advance:
+            return RunUntil(r, c, c.op == Op::Advance, render, why);
+        case Op::Choose: {
+            int cx, cy;
+            if (!ProbeChoiceCentre(int(c.n), &cx, &cy)) {
+                *why = "no active choice " + std::to_string(c.n);
+                return false;
+            }
+            r.x = cx, r.y = cy;
+            Press(r, false, render);
+            return true;
+        }
+        case Op::Expect:
+            if (Holds(r, c.cond)) return true;
+            *why = "expectation does not hold";
+            return false;
+        case Op::Shot: {
+            if (!r.renderedLast) {
+                *why = "no rendered frame to shoot (a shot must follow a command that runs frames)";
+                return false;
+            }
+            if (r.shotsDir.empty()) return true;
+            const std::string path = r.shotsDir + "/" + c.name + ".png";
+            if (!PlatSaveScreenshot(path.c_str())) {
+                *why = "cannot write " + path;
+                return false;
+            }
+            return true;
+        }
+        case Op::Quit:
+            return true;
+    }
+    return true;
+}
+
+std::string Absolute(const std::string& path) {
+    if (path.empty() || path[0] == '/') return path;
+    char cwd[4096];
+    if (!getcwd(cwd, sizeof cwd)) return path;
+    return std::string(cwd) + "/" + path;
+}
+
+}  // namespace
+
+int CmdPlaytest(int argc, char** argv) {
+    Runner r;
+    std::string scriptPath, tracePath;
+    std::vector<std::string> positional;
+    for (int i = 0; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--trace" && i + 1 < argc) {
+            tracePath = argv[++i];
+        } else if (a == "--shots" && i + 1 < argc) {
+            r.shotsDir = argv[++i];
+        } else {
+            positional.push_back(a);
+        }
+    }
+    if (positional.size() != 2) {
+        std::fprintf(stderr, "usage: qmtool playtest GAME_DIR SCRIPT [--trace FILE] [--shots DIR]\n");
+        return 2;
+    }
+    r.gameDir = positional[0];
+    scriptPath = positional[1];
+    FILE* f = std::fopen(scriptPath.c_str(), "r");
+    if (!f) {
+        std::fprintf(stderr, "%s: cannot read the script\n", scriptPath.c_str());
+        return 2;
+    }
+    char buf[4096];
+    int lineNo = 0;
+    while (std::fgets(buf, sizeof buf, f)) {
+        ++lineNo;
+        std::string line = buf;
+        if (!line.empty() && line.back() == '\n') line.pop_back();
+        Command cmd;
+        bool empty = false;
+        std::string why;
+        if (!ParseLine(line, lineNo, &cmd, &empty, &why)) {
+            std::fprintf(stderr, "%s:%d: %s\n", scriptPath.c_str(), lineNo, why.empty() ? "bad command" : why.c_str());
+            std::fclose(f);
+            return 2;
+        }
+        if (empty) continue;
+        // A clock line counts only at the very start.
+        if (cmd.op == Op::Clock && !r.commands.empty()) {
+            std::fprintf(stderr, "%s:%d: 'clock' must come first\n", scriptPath.c_str(), lineNo);
+            std::fclose(f);
+            return 2;
+        }
+        r.commands.push_back(cmd);
+    }
+    std::fclose(f);
+
+    tracePath = Absolute(tracePath);
+    r.shotsDir = Absolute(r.shotsDir);
+    if (chdir(r.gameDir.c_str()) != 0) {
+        std::fprintf(stderr, "%s: cannot enter the game folder\n", r.gameDir.c_str());
+        return 2;
+    }
+    if (!tracePath.empty()) {
+        r.trace = std::fopen(tracePath.c_str(), "w");
+        if (!r.trace) {
+            std::fprintf(stderr, "%s: cannot write the trace\n", tracePath.c_str());
+            return 2;
+        }
+    }
+    PlatSetScripted(true);
+    if (!GameStartup(true)) {
+        std::fprintf(stderr, "playtest: the game could not start\n");
+        return 1;
+    }
+    int status = 0;
+    for (size_t i = 0; i < r.commands.size(); ++i) {
+        if (r.commands[i].op == Op::Quit) break;
+        std::string why;
+        if (!Run(r, i, &why)) {
+            std::fprintf(stderr, "%s:%d: %s (frame %ld)\n", scriptPath.c_str(), r.commands[i].line, why.c_str(),
+                         r.frame);
+            status = 1;
+            break;
+        }
+    }
+    if (r.trace) std::fclose(r.trace);
+    GameShutdown();
+    return status;
+}

@@ -1,0 +1,22 @@
+// playtest_probe.h -- what the playtest runner reads of the game's state, in one place.
+#pragma once
+
+#include <string>
+
+void ProbeBeginFrame();
+long ProbeTitleState();
+int ProbeRunning();
+// The story is stopped at a click wait.
+bool ProbeWaiting();
+// The shown part of the message page, as UTF-8.
+std::string ProbeShownText();
+bool ProbeVariable(char table, int index, long value);
+bool ProbePlaying(int sound);
+long ProbeMusic();
+// This frame's play and stop events as a JSON array.
+std::string ProbeSoundEventsJson();
+// Where a click touches nothing but the script (no button, no choice).
+void ProbeNeutralPoint(int* x, int* y);
+// Starts a new game as the title's start button does; false with the reason when it can't.
+bool ProbeStartStory(std::string* why);
+bool ProbeChoiceCentre(int index, int* x, int* y);

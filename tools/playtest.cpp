@@ -53,7 +53,7 @@ struct Runner {
     std::string shotsDir;
     std::string gameDir;
     bool renderedLast = false;
-    int boxesSeen = 0;
+    bool closed = false;
 };
 
 // ---- script parsing ----------------------------------------------------------------------
@@ -414,6 +414,11 @@ bool Run(Runner& r, size_t index, std::string* why) {
             (c.right ? r.right : r.left) = false;
             return true;
         case Op::Key:
+            if (c.key == kKeyEscape) {
+                // Escape closes the game from any screen, as the window does.
+                r.closed = true;
+                return true;
+            }
             r.keys[c.key] = 0x80;
             Step(r, false);
             r.keys[c.key] = 0;
@@ -538,7 +543,7 @@ int CmdPlaytest(int argc, char** argv) {
     }
     int status = 0;
     for (size_t i = 0; i < r.commands.size(); ++i) {
-        if (r.commands[i].op == Op::Quit) break;
+        if (r.commands[i].op == Op::Quit || r.closed) break;
         std::string why;
         if (!Run(r, i, &why)) {
             std::fprintf(stderr, "%s:%d: %s (frame %ld)\n", scriptPath.c_str(), r.commands[i].line, why.c_str(),

@@ -27,12 +27,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT INT TERM
 
 # A .tis picture is a PNG whose first 1075 bytes are bit-inverted; the same
-# transform turns it back. tr works on raw bytes in the C locale.
+# transform turns it back (qmtool pack-image is its own inverse).
+qmtool=${QMTOOL:-$here/../build/tools/qmtool}
 untis() {
-    {
-        head -c 1075 "$1" | LC_ALL=C tr '\000-\377' '\377-\000'
-        tail -c +1076 "$1"
-    } > "$2"
+    "$qmtool" pack-image "$1" "$2"
 }
 
 found=0

@@ -1,15 +1,69 @@
 // sound.h -- the 96 numbered sound slots: music, effects, the footstep paths and mute.
+// Everything here lives for the whole run; numbers outside 0..95 are ignored everywhere, and
+// without a sound device every call is harmless and silent.
 #pragma once
 
 #include <cstdint>
 
-extern int32_t g_bgmNo;  // music last started by the script; -1 none
+struct PlatSound;
 
+constexpr int kSoundSlots = 96;
+constexpr int kExtraPaths = 5;           // the crate's five footstep voices
+constexpr int32_t kSilentVolume = -20000;  // hundredths of a decibel
+
+extern PlatSound* g_pSegment[kSoundSlots];  // the slots; null = empty
+extern uint8_t g_soundLoops[kSoundSlots];   // 1: the slot repeats without end
+extern int32_t g_bgmNo;                     // music last started by the script; -1 none
+extern int32_t g_pathVolume[kExtraPaths];   // each extra path's volume, hundredths of a dB
+extern int32_t g_masterVolume;              // master volume last set, hundredths of a dB
+extern int32_t g_savedMasterVolume;         // the start-up master volume that unmuting restores
+extern uint8_t g_soundMuted;                // 1 while the master volume is forced to silence
+
+// Opens the device and sets the start-up volumes. False after its message when a step fails;
+// start-up goes on either way.
 bool InitSound();
+// Loads a WAV (path in code page 932, e.g. ".\Sound\op.wav") into the slot, releasing what
+// the slot held; the slot plays once until told to loop.
 bool LoadSound(int number, const char* sjisPath);
+// The title's sounds and the story's, in their fixed order and with their looping flags.
+void LoadTitleSounds();
+void LoadStorySounds();
+
+// An effect over the music; a sound already sounding starts a further instance.
 void PlayEffect(int number);
+// Records the number in g_bgmNo and plays it as the music, replacing the music playing.
 void PlayMusic(int number);
+// Plays the slot as the music without recording it (the title's theme, resumed music).
+void StartMusic(int number);
+// Stops every instance of the sound, music or effect.
 void StopSound(int number);
+// Music and every effect; g_bgmNo keeps its value.
 void StopAllSounds();
-void ReleaseSounds();
-void CloseSound();
+// An effect on extra path 0..4, at that path's volume from its first sample.
+void PlayOnPath(int number, int path);
+// Changes the path's volume at once, also for what already sounds on it.
+void SetPathVolume(int path, int32_t volume);
+void StopOnPerformance(int number);
+// Between silence and the start-up volume; true when the sound is now on.
+bool ToggleSoundMute();
+bool ReleaseSounds();
+bool CloseSound();
+
+// ---- what sounds now, by the engine's own book (deterministic under a scripted clock) ----
+
+// Instances of the sound still sounding at PlatMilliseconds().
+int CountSounding(int number);
+// The sound playing as music, or -1.
+int32_t CurrentMusic();
+
+// This frame's starts and stops, for traces; cleared by the caller each frame.
+enum SoundEventKind : uint8_t { SoundPlayed, SoundMusicStarted, SoundStopped, SoundAllStopped, SoundMuted, SoundUnmuted };
+struct SoundEvent {
+    SoundEventKind kind;
+    int32_t number;  // -1 for the events that have none
+    int32_t path;    // extra path 0..4, or -1
+};
+constexpr int kMaxSoundEvents = 64;
+extern SoundEvent g_soundEvents[kMaxSoundEvents];
+extern int32_t g_soundEventCount;
+void ClearSoundEvents();

@@ -3,3 +3,4 @@
 
 void LoadScreenFrame() {}
 void SaveScreenFrame() {}
+void ReadSlotList() {}

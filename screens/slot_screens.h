@@ -3,3 +3,5 @@
 
 void LoadScreenFrame();
 void SaveScreenFrame();
+// Reads the three slot lines of the save file for the slot list.
+void ReadSlotList();

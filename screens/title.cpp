@@ -5,6 +5,9 @@
 #include "app/input.h"
 #include "gfx/fonts.h"
 #include "gfx/images.h"
+#include "script/message_window.h"
+#include "script/scenario.h"
+#include "script/variables.h"
 
 int32_t TitleState;
 
@@ -39,4 +42,12 @@ void UpdateTitlePointer() {
 void DrawTitle() {
     DrawQuad(TitleTex[0], &s_fullScreen);
     if (!g_sysCursorVisible) DrawQuad(CursorTex, &g_input.cursorQuad.quad);
+}
+
+void StartNewGame() {
+    for (int32_t& e : EVariables) e = 0;
+    CharsPerLine = ((kMessageRight - kMessageLeft) / 12) / 2;
+    LinesPerWindow = (kMessageBottom - kMessageTop) / kLineHeight;
+    LoadScenario();
+    g_frameNo = ModeStoryInit;
 }

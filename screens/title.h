@@ -10,3 +10,5 @@ void EnterTitle();
 void TitleFrame();
 void UpdateTitlePointer();
 void DrawTitle();
+// What the start button does: a fresh game from the top of the scenario.
+void StartNewGame();

@@ -3,8 +3,10 @@
 
 #include "app/frame.h"
 #include "audio/sound.h"
+#include "platform/platform.h"
 #include "screens/title.h"
 #include "script/scenario.h"
+#include "script/variables.h"
 
 void ProbeBeginFrame() { ClearSoundEvents(); }
 
@@ -14,9 +16,25 @@ int ProbeRunning() { return ScriptRunning; }
 
 bool ProbeWaiting() { return g_frameNo == ModeStory && !ScriptRunning; }
 
-std::string ProbeShownText() { return std::string(); }
+std::string ProbeShownText() {
+    // Zero bytes stand where single-byte characters were dropped; they are never drawn.
+    char sjis[kPageSize + 1];
+    size_t n = 0;
+    const int32_t shown = PageIndex < kPageSize ? PageIndex : kPageSize;
+    for (int32_t i = 0; i < shown; ++i)
+        if (TextPage[i]) sjis[n++] = char(TextPage[i]);
+    std::string utf8(n * 3 + 16, '\0');
+    const int length = PlatSjisToUtf8(sjis, n, &utf8[0], utf8.size());
+    if (length < 0) return std::string();
+    utf8.resize(size_t(length));
+    return utf8;
+}
 
-bool ProbeVariable(char, int, long) { return false; }
+bool ProbeVariable(char table, int index, long value) {
+    if (table == 'e' && index >= 0 && index < kEVariableCount) return EVariables[index] == value;
+    if (table == 's' && index >= 0 && index < kSVariableCount) return SVariables[index] == value;
+    return false;
+}
 
 bool ProbePlaying(int sound) { return CountSounding(sound) > 0; }
 
@@ -54,7 +72,7 @@ bool ProbeStartStory(std::string* why) {
         *why = "'story' needs the title screen";
         return false;
     }
-    g_frameNo = ModeStoryInit;
+    StartNewGame();
     return true;
 }
 

@@ -52,6 +52,35 @@ bool PlatImageInfo(const uint8_t* data, size_t length, int* width, int* height);
 PlatTexture* PlatCreateTexture(const uint8_t* data, size_t length);
 void PlatReleaseTexture(PlatTexture* texture);
 
+// ---- text ------------------------------------------------------------------------------
+
+struct PlatRect {
+    int left, top, right, bottom;
+};
+
+// Layout flags of the text formats the game uses (0 = left, top, several lines).
+enum : int { kTextCenter = 0x01, kTextRight = 0x02, kTextVCenter = 0x04, kTextSingleLine = 0x20 };
+
+// A font in fixed cells: a single-byte character advances width, a two-byte one twice that,
+// a line advances height. The face is the game's Shift-JIS face name ("ＭＳ ゴシック" for a
+// gothic face, "ＭＳ 明朝" for a mincho face). Null when no Japanese font is installed.
+PlatFont* PlatCreateFont(int height, int width, bool italic, const char* faceSjis);
+void PlatReleaseFont(PlatFont* font);
+// Draws Shift-JIS text (count bytes, or up to the terminator when negative) in the
+// rectangle, clipped to it, in one ARGB colour. Zero bytes take no room.
+void PlatDrawText(PlatFont* font, const char* sjis, int count, const PlatRect& rect, int format, uint32_t argb);
+// Glyphs rasterised since start: each character of a font is rasterised once.
+int PlatGlyphsRasterised();
+
+// Where each character goes: the layout PlatDrawText uses, for the cells given.
+struct PlatGlyphPlace {
+    int x, y;
+    uint16_t code;  // Shift-JIS code
+    bool wide;
+};
+int PlatLayoutText(int cellWidth, int cellHeight, const char* sjis, int count, const PlatRect& rect, int format,
+                   PlatGlyphPlace* places, int maxPlaces);
+
 // ---- input -----------------------------------------------------------------------------
 
 // Key numbers are the keyboard scan codes of the original layout (Escape 0x01, F1 0x3B).
@@ -91,9 +120,21 @@ struct PlatDrawCall {
     ScreenVertex vertices[4];
 };
 constexpr int kMaxRecordedDraws = 256;
+constexpr int kMaxRecordedTexts = 32;
+struct PlatTextCall {
+    PlatFont* font;
+    PlatRect rect;
+    int format;
+    uint32_t argb;
+    int drawIndex;     // quads drawn before it this frame
+    int length;        // bytes kept (at most 512)
+    char bytes[512];
+};
 struct PlatFrameRecord {
-    int drawCount;                      // draw calls this frame (may exceed the kept ones)
+    int drawCount;                      // quad draws this frame (may exceed the kept ones)
     PlatDrawCall draws[kMaxRecordedDraws];
+    int textCount;                      // text draws this frame
+    PlatTextCall texts[kMaxRecordedTexts];
     int messageBoxCount;                // message boxes shown this frame
 };
 extern PlatFrameRecord g_platFrame;

@@ -69,6 +69,7 @@ const char* PlatTextureName(const PlatTexture* texture) { return texture ? textu
 
 void PlatBeginFrame(uint32_t clearArgb) {
     g_platFrame.drawCount = 0;
+    g_platFrame.textCount = 0;
     g_platFrame.messageBoxCount = 0;
     if (!Drawing()) return;
     SDL_SetRenderDrawColor(g_plat.renderer, (clearArgb >> 16) & 0xff, (clearArgb >> 8) & 0xff,

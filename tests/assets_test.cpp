@@ -68,8 +68,12 @@ TEST(Assets, EveryPictureTheGameNamesHasItsShape) {
         int w = 0, h = 0;
         std::string why;
         ASSERT_TRUE(ReadPicture(p.name, &w, &h, &why)) << p.name << ": " << why;
-        if (p.width) EXPECT_EQ(w, p.width) << p.name;
-        if (p.height) EXPECT_EQ(h, p.height) << p.name;
+        if (p.width) {
+            EXPECT_EQ(w, p.width) << p.name;
+        }
+        if (p.height) {
+            EXPECT_EQ(h, p.height) << p.name;
+        }
         EXPECT_EQ(h % p.states, 0) << p.name << " height " << h << " into " << p.states << " states";
         EXPECT_EQ(w % p.frames, 0) << p.name << " width " << w << " into " << p.frames << " frames";
     }

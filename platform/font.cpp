@@ -1,0 +1,281 @@
+// font.cpp -- Japanese fonts found through fontconfig, glyphs rasterised once into an atlas,
+// and text laid out in the fixed cells the game counts with.
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/plat_local.h"
+
+namespace {
+
+constexpr int kAtlasSize = 2048;
+constexpr int kGlyphSlots = 4096;  // open-addressed table of glyphs per font, by Shift-JIS code
+
+struct GlyphSlot {
+    uint16_t code;  // Shift-JIS code (one or two bytes); 0 = empty slot
+    bool ready;     // rasterised into the atlas
+    bool blank;     // nothing to draw (space, unknown character)
+    SDL_Rect atlas;
+};
+
+int s_glyphsRasterised;
+bool s_ttfStarted;
+
+}  // namespace
+
+struct PlatFont {
+    TTF_Font* ttf;
+    int cellHeight;  // line advance
+    int cellWidth;   // single-byte advance; a two-byte character takes two
+    int drawSize;    // pixel size the glyphs are rasterised at
+    SDL_Texture* atlas;
+    int atlasX, atlasY, atlasRowHeight;
+    GlyphSlot glyphs[kGlyphSlots];
+};
+
+namespace {
+
+// The face the game names, as a family on this system (Debian's IPA fonts).
+const char* FamilyFor(const char* faceUtf8) {
+    if (std::strstr(faceUtf8, u8"明朝")) return "IPAMincho";
+    return "IPAGothic";
+}
+
+// Finds a font file that holds Japanese: the named family first, else any Japanese face.
+bool FindJapaneseFont(const char* family, char* path, size_t pathSize) {
+    if (!FcInit()) return false;
+    const char* tries[2] = {family, nullptr};
+    for (const char* fam : tries) {
+        FcPattern* pat = FcPatternCreate();
+        if (fam) FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(fam));
+        FcLangSet* ls = FcLangSetCreate();
+        FcLangSetAdd(ls, reinterpret_cast<const FcChar8*>("ja"));
+        FcPatternAddLangSet(pat, FC_LANG, ls);
+        FcLangSetDestroy(ls);
+        FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+        FcDefaultSubstitute(pat);
+        FcResult result;
+        FcPattern* match = FcFontMatch(nullptr, pat, &result);
+        FcPatternDestroy(pat);
+        if (!match) continue;
+        FcChar8* file = nullptr;
+        FcCharSet* cs = nullptr;
+        bool ok = FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+                  FcPatternGetCharSet(match, FC_CHARSET, 0, &cs) == FcResultMatch &&
+                  FcCharSetHasChar(cs, 0x3042) && FcCharSetHasChar(cs, 0x6F22);  // あ 漢
+        if (ok) std::snprintf(path, pathSize, "%s", reinterpret_cast<const char*>(file));
+        FcPatternDestroy(match);
+        if (ok) return true;
+    }
+    return false;
+}
+
+bool IsLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+GlyphSlot* FindGlyph(PlatFont* font, uint16_t code) {
+    uint32_t h = (code * 2654435761u) >> 20;
+    for (int i = 0; i < kGlyphSlots; ++i) {
+        GlyphSlot* slot = &font->glyphs[(h + uint32_t(i)) % kGlyphSlots];
+        if (slot->code == code || slot->code == 0) {
+            slot->code = code;
+            return slot;
+        }
+    }
+    return nullptr;  // table full: the character is not drawn
+}
+
+// Rasterises one character into the font's atlas, once.
+void Rasterise(PlatFont* font, GlyphSlot* slot, bool wide) {
+    slot->ready = true;
+    slot->blank = true;
+    char sjis[3] = {0, 0, 0};
+    if (wide) {
+        sjis[0] = char(slot->code >> 8);
+        sjis[1] = char(slot->code & 0xff);
+    } else {
+        sjis[0] = char(slot->code);
+    }
+    char utf8[8];
+    if (PlatSjisToUtf8(sjis, wide ? 2 : 1, utf8, sizeof utf8) <= 0) return;
+    uint32_t cp = 0;
+    const uint8_t* u = reinterpret_cast<const uint8_t*>(utf8);
+    if (u[0] < 0x80) cp = u[0];
+    else if (u[0] < 0xE0) cp = (u[0] & 0x1Fu) << 6 | (u[1] & 0x3Fu);
+    else if (u[0] < 0xF0) cp = (u[0] & 0x0Fu) << 12 | (u[1] & 0x3Fu) << 6 | (u[2] & 0x3Fu);
+    else cp = (u[0] & 0x07u) << 18 | (u[1] & 0x3Fu) << 12 | (u[2] & 0x3Fu) << 6 | (u[3] & 0x3Fu);
+    if (cp == ' ' || cp == 0x3000 || !TTF_GlyphIsProvided32(font->ttf, cp)) return;
+    SDL_Color white = {255, 255, 255, 255};
+    SDL_Surface* glyph = TTF_RenderGlyph32_Blended(font->ttf, cp, white);
+    if (!glyph) return;
+    ++s_glyphsRasterised;
+    const int cellW = font->cellWidth * (wide ? 2 : 1);
+    const int w = glyph->w < cellW ? glyph->w : cellW;
+    const int h = glyph->h < font->cellHeight ? glyph->h : font->cellHeight;
+    if (font->atlasX + cellW > kAtlasSize) {
+        font->atlasX = 0;
+        font->atlasY += font->atlasRowHeight;
+    }
+    if (font->atlasY + font->cellHeight > kAtlasSize) {
+        SDL_FreeSurface(glyph);
+        return;  // atlas full: drawn as a space
+    }
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(glyph, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(glyph);
+    if (!argb) return;
+    // Centre the glyph's advance in its cell, vertically centre the line box.
+    const int offX = (cellW - w) / 2;
+    const int offY = (font->cellHeight - h) / 2;
+    slot->atlas = {font->atlasX + offX, font->atlasY + offY, w, h};
+    SDL_Rect src = {0, 0, w, h};
+    SDL_LockSurface(argb);
+    SDL_UpdateTexture(font->atlas, &slot->atlas, static_cast<uint8_t*>(argb->pixels) + src.y * argb->pitch,
+                      argb->pitch);
+    SDL_UnlockSurface(argb);
+    SDL_FreeSurface(argb);
+    slot->atlas.x -= offX;  // the rectangle kept is the whole cell
+    slot->atlas.y -= offY;
+    slot->atlas.w = cellW;
+    slot->atlas.h = font->cellHeight;
+    font->atlasX += cellW;
+    font->atlasRowHeight = font->cellHeight;
+    slot->blank = false;
+}
+
+}  // namespace
+
+PlatFont* PlatCreateFont(int height, int width, bool italic, const char* faceSjis) {
+    if (height <= 0 || width <= 0 || height > 256 || width > 128) return nullptr;
+    char faceUtf8[64] = "";
+    PlatSjisToUtf8(faceSjis, std::strlen(faceSjis), faceUtf8, sizeof faceUtf8);
+    char path[1024];
+    if (!FindJapaneseFont(FamilyFor(faceUtf8), path, sizeof path)) return nullptr;
+    if (!s_ttfStarted) {
+        if (TTF_Init() != 0) return nullptr;
+        s_ttfStarted = true;
+    }
+    // The largest size whose line fits the cell height and whose full-width glyph fits
+    // two cells: the glyphs keep their shape instead of being squeezed.
+    int size = height;
+    if (size > 2 * width) size = 2 * width;
+    TTF_Font* ttf = TTF_OpenFont(path, size);
+    while (ttf && size > 4 && TTF_FontHeight(ttf) > height) {
+        TTF_CloseFont(ttf);
+        ttf = TTF_OpenFont(path, --size);
+    }
+    if (!ttf) return nullptr;
+    TTF_SetFontHinting(ttf, TTF_HINTING_LIGHT);
+    if (italic) TTF_SetFontStyle(ttf, TTF_STYLE_ITALIC);
+    PlatFont* font = new PlatFont();
+    font->ttf = ttf;
+    font->cellHeight = height;
+    font->cellWidth = width;
+    font->drawSize = size;
+    if (g_plat.renderer) {
+        font->atlas = SDL_CreateTexture(g_plat.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                        kAtlasSize, kAtlasSize);
+        if (font->atlas) {
+            SDL_SetTextureBlendMode(font->atlas, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(font->atlas, SDL_ScaleModeNearest);
+        }
+    }
+    return font;
+}
+
+void PlatReleaseFont(PlatFont* font) {
+    if (!font) return;
+    if (font->atlas) SDL_DestroyTexture(font->atlas);
+    if (font->ttf) TTF_CloseFont(font->ttf);
+    delete font;
+}
+
+int PlatGlyphsRasterised() { return s_glyphsRasterised; }
+
+int PlatLayoutText(int cellWidth, int cellHeight, const char* sjis, int count, const PlatRect& rect, int format,
+                   PlatGlyphPlace* places, int maxPlaces) {
+    if (!sjis || cellWidth <= 0 || cellHeight <= 0) return 0;
+    const uint8_t* s = reinterpret_cast<const uint8_t*>(sjis);
+    const int n = count < 0 ? int(std::strlen(sjis)) : count;
+    const bool singleLine = (format & kTextSingleLine) != 0;
+    // A single line is measured first, to centre or right-align it.
+    int lineWidth = 0;
+    if (singleLine) {
+        for (int i = 0; i < n; ++i) {
+            if (s[i] == 0 || s[i] == '\n' || s[i] == '\r') continue;
+            if (IsLeadByte(s[i]) && i + 1 < n) {
+                lineWidth += 2 * cellWidth;
+                ++i;
+            } else {
+                lineWidth += cellWidth;
+            }
+        }
+    }
+    int x = rect.left, y = rect.top;
+    if (singleLine) {
+        if (format & kTextCenter) x = rect.left + (rect.right - rect.left - lineWidth) / 2;
+        else if (format & kTextRight) x = rect.right - lineWidth;
+        if (format & kTextVCenter) y = rect.top + (rect.bottom - rect.top - cellHeight) / 2;
+    }
+    int placed = 0;
+    for (int i = 0; i < n; ++i) {
+        const uint8_t b = s[i];
+        if (b == 0 || b == '\r') continue;  // cut text leaves zero bytes: they take no room
+        if (b == '\n') {
+            if (!singleLine) {
+                x = rect.left;
+                y += cellHeight;
+            }
+            continue;
+        }
+        PlatGlyphPlace p;
+        p.x = x;
+        p.y = y;
+        if (IsLeadByte(b) && i + 1 < n) {
+            p.code = uint16_t(b << 8 | s[i + 1]);
+            p.wide = true;
+            ++i;
+            x += 2 * cellWidth;
+        } else {
+            p.code = b;
+            p.wide = false;
+            x += cellWidth;
+        }
+        if (placed < maxPlaces) places[placed] = p;
+        ++placed;
+    }
+    return placed < maxPlaces ? placed : maxPlaces;
+}
+
+void PlatDrawText(PlatFont* font, const char* sjis, int count, const PlatRect& rect, int format, uint32_t argb) {
+    if (g_platFrame.textCount < kMaxRecordedTexts) {
+        PlatTextCall& call = g_platFrame.texts[g_platFrame.textCount];
+        call.font = font;
+        call.rect = rect;
+        call.format = format;
+        call.argb = argb;
+        int n = count < 0 ? (sjis ? int(std::strlen(sjis)) : 0) : count;
+        if (n > int(sizeof call.bytes)) n = int(sizeof call.bytes);
+        call.length = n;
+        if (n > 0) std::memcpy(call.bytes, sjis, size_t(n));
+        call.drawIndex = g_platFrame.drawCount;
+    }
+    ++g_platFrame.textCount;
+    if (!font || !font->atlas || !g_plat.renderer || (g_plat.scripted && !g_plat.renderFrame)) return;
+    static PlatGlyphPlace places[4096];
+    const int placed = PlatLayoutText(font->cellWidth, font->cellHeight, sjis, count, rect, format, places, 4096);
+    SDL_Rect clip = {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+    if (clip.w <= 0 || clip.h <= 0) return;
+    SDL_RenderSetClipRect(g_plat.renderer, &clip);
+    SDL_SetTextureColorMod(font->atlas, Uint8(argb >> 16), Uint8(argb >> 8), Uint8(argb));
+    SDL_SetTextureAlphaMod(font->atlas, Uint8(argb >> 24));
+    for (int i = 0; i < placed; ++i) {
+        GlyphSlot* slot = FindGlyph(font, places[i].code);
+        if (!slot) continue;
+        if (!slot->ready) Rasterise(font, slot, places[i].wide);
+        if (slot->blank) continue;
+        SDL_Rect dst = {places[i].x, places[i].y, slot->atlas.w, slot->atlas.h};
+        SDL_RenderCopy(g_plat.renderer, font->atlas, &slot->atlas, &dst);
+    }
+    SDL_RenderSetClipRect(g_plat.renderer, nullptr);
+}

@@ -1,27 +1,84 @@
-// compose.cpp -- per-mode screen composition.
+// compose.cpp -- one frame of every screen but the title, drawn back to front from the
+// records the script, the slot screens and the escape scenes keep.
 #include "gfx/compose.h"
 
 #include "app/frame.h"
 #include "app/input.h"
+#include "gfx/fonts.h"
 #include "gfx/images.h"
 #include "gfx/quad.h"
+#include "minigames/minigame.h"
+#include "screens/slot_screens.h"
+#include "script/choices.h"
+#include "script/layers.h"
+#include "script/message_window.h"
+#include "script/scenario.h"
 
 int32_t WaitIconFrame;
 
 namespace {
 
-// The background picture of the fore page only, as the game-over screen shows it.
-void DrawGameOver() {
-    Quad full;
-    SetQuad(&full, 255, 0, 0, 800, 600, 0, 0, 64, 64);
-    const int n = g_currentBackground;
-    if (n >= 0 && n < kBackgroundCount) DrawQuad(BackgroundTable[n].texture, &full);
+PlatTexture* BackgroundTexture(int32_t n) {
+    return n >= 0 && n < kBackgroundCount ? BackgroundTable[n].texture : nullptr;
+}
+
+PlatTexture* CharacterTexture(int32_t n) {
+    return n >= 0 && n < kCharacterCount ? CharacterTable[n].texture : nullptr;
+}
+
+// The click icon is an 11-frame strip; each frame shows for 5 display frames.
+void DrawClickIcon() {
+    WaitIconFrame += 1;
+    if (WaitIconFrame >= 55) WaitIconFrame = 0;
+    const int k = WaitIconFrame / 5;
+    const float u0 = float(k) * 5.818f / 64.0f, u1 = float(k + 1) * 5.818f / 64.0f;
+    ClickIconQuad.v[0].u = ClickIconQuad.v[3].u = u0;
+    ClickIconQuad.v[1].u = ClickIconQuad.v[2].u = u1;
+    ClickIconQuad.v[0].v = ClickIconQuad.v[1].v = 0.0f;
+    ClickIconQuad.v[2].v = ClickIconQuad.v[3].v = 1.0f;
+    DrawQuad(ClickTex, &ClickIconQuad);
+}
+
+void DrawStory() {
+    DrawQuad(BackgroundTexture(ForePage().imageNumber), &ForePage().quad);
+    DrawQuad(BackgroundTexture(BackPage().imageNumber), &BackPage().quad);
+    for (const CharacterLayer& l : CharacterLayers)
+        if (l.visible) DrawQuad(CharacterTexture(l.imageNumber), &l.quad);
+    if (!MessageLayerVisible) return;
+    for (const ChoiceRecord& c : ChoiceRecords) {
+        if (c.active && c.hovered) {
+            DrawQuad(ChoiceTex, &c.highlight);
+            break;  // one highlight at most: the lowest record wins
+        }
+    }
+    DrawQuad(TextWindowTex, &MessageWindowQuad);
+    DrawMessageText();
+    if (!ScriptRunning) DrawClickIcon();
+    for (const MenuButton& b : MenuButtons) DrawQuad(MenuButtonTex[&b - MenuButtons], &b.quad);
 }
 
 }  // namespace
 
 void ComposeScreen() {
-    if (g_frameNo == ModeGameOver) DrawGameOver();
+    switch (g_frameNo) {
+        case ModeStory:
+            DrawStory();
+            break;
+        case ModeGameOver:
+            DrawQuad(BackgroundTexture(ForePage().imageNumber), &ForePage().quad);
+            break;
+        case ModeLoad:
+        case ModeSave:
+            DrawSlotScreen();
+            break;
+        case ModeMiniGame1:
+        case ModeMiniGame2:
+        case ModeMiniGame3:
+            DrawMiniGame();
+            break;
+        default:
+            break;
+    }
     // The cursor placed by the previous frame's update, unless the system arrow shows.
     if (!g_sysCursorVisible) DrawQuad(CursorTex, &g_input.cursorQuad.quad);
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "gfx/tis.h"
+#include "script/layers.h"
 
 PlatTexture* TitleTex[2];
 PlatTexture* StartButtonTex[3];
@@ -26,7 +27,6 @@ PlatTexture* MiniGame3Tex[2];
 
 ImageEntry BackgroundTable[kBackgroundCount];
 ImageEntry CharacterTable[kCharacterCount];
-int g_currentBackground;
 
 namespace {
 
@@ -59,7 +59,7 @@ bool LoadNumberedSlot(PlatTexture** slot, const char* pattern, int n) {
 void BackgroundPath(int n, char out[256]) { FormatPath(out, kBackgroundPattern, n); }
 void CharacterPath(int n, char out[256]) { FormatPath(out, kCharacterPattern, n); }
 
-PlatTexture* LoadPictureTexture(const char* sjisPath, ImageEntry* info) {
+PlatTexture* LoadPictureTexture(const char* sjisPath, ImageEntry* info, bool reportFailure) {
     uint8_t* data = nullptr;
     size_t length = 0;
     PlatTexture* texture = nullptr;
@@ -68,7 +68,7 @@ PlatTexture* LoadPictureTexture(const char* sjisPath, ImageEntry* info) {
         FreeTisFile(data);
     }
     if (!texture) {
-        PlatMessageBox(sjisPath, kLoadFailedCaption);
+        if (reportFailure) PlatMessageBox(sjisPath, kLoadFailedCaption);
         return nullptr;
     }
     char utf8[256];
@@ -165,7 +165,7 @@ void ReleaseMiniGame3Images() {
 
 void ReleaseSceneImagesKeepCurrent() {
     for (int i = 0; i < kBackgroundCount; ++i)
-        if (i != g_currentBackground) ReleaseTexture(&BackgroundTable[i].texture);
+        if (i != ForePage().imageNumber) ReleaseTexture(&BackgroundTable[i].texture);
     for (ImageEntry& e : CharacterTable) ReleaseTexture(&e.texture);
 }
 

@@ -38,13 +38,9 @@ extern PlatTexture* MiniGame3Tex[2];
 extern ImageEntry BackgroundTable[kBackgroundCount];
 extern ImageEntry CharacterTable[kCharacterCount];
 
-// The fore background's number, kept by the layers; its texture survives
-// ReleaseSceneImagesKeepCurrent.
-extern int g_currentBackground;
-
-// Loads a picture file into a texture; on failure shows the path with "読み込み失敗" and
-// returns null. When info is given, the picture's size is stored there too.
-PlatTexture* LoadPictureTexture(const char* sjisPath, ImageEntry* info);
+// Loads a picture file into a texture; on failure shows the path with "読み込み失敗"
+// (unless told not to) and returns null. When info is given, the size is stored there too.
+PlatTexture* LoadPictureTexture(const char* sjisPath, ImageEntry* info, bool reportFailure = true);
 // Reads only the size of a picture file into the entry; false when it cannot be read.
 bool ReadPictureInfo(const char* sjisPath, ImageEntry* entry);
 // Releases a slot when it holds a texture and empties it; harmless on an empty slot.
@@ -56,6 +52,7 @@ void ReleaseMiniGame1Images();
 void ReleaseMiniGame2Images();
 void ReleaseMiniGame3Images();
 void ReleaseSceneImages();
+// Keeps the fore page's background loaded.
 void ReleaseSceneImagesKeepCurrent();
 
 // Formats the Shift-JIS path of background or character picture n into out (256 bytes).

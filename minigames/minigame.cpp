@@ -15,3 +15,7 @@ void ReleaseMiniGameImages(int32_t n) {
         default: break;
     }
 }
+
+void DrawMiniGame() {}
+
+void PrepareMiniGames() {}

@@ -8,3 +8,7 @@ void MiniGameFrame();
 void LoadMiniGameImages(int32_t n);
 // [releasetx N]: releases what [createtx N] loaded; other numbers do nothing.
 void ReleaseMiniGameImages(int32_t n);
+// Draws the running escape scene (chosen by s.0).
+void DrawMiniGame();
+// Readies the escape scenes whenever the story is entered or a game is loaded.
+void PrepareMiniGames();

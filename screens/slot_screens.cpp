@@ -4,3 +4,5 @@
 void LoadScreenFrame() {}
 void SaveScreenFrame() {}
 void ReadSlotList() {}
+
+void DrawSlotScreen() {}

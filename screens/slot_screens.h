@@ -5,3 +5,5 @@ void LoadScreenFrame();
 void SaveScreenFrame();
 // Reads the three slot lines of the save file for the slot list.
 void ReadSlotList();
+// Draws the load or save screen (its background, slots, dates and back button).
+void DrawSlotScreen();

@@ -2,5 +2,31 @@
 #include "screens/story_start.h"
 
 #include "app/frame.h"
+#include "audio/sound.h"
+#include "gfx/quad.h"
+#include "minigames/minigame.h"
+#include "script/choices.h"
+#include "script/layers.h"
+#include "script/message_window.h"
+#include "script/variables.h"
 
-void StartStory() { g_frameNo = ModeStory; }
+uint8_t g_gameResourcesReady;
+
+void StartStory() {
+    if (!g_gameResourcesReady) {
+        SetQuad(&ForePage().quad, 255, 0, 0, 800, 600, 0, 0, 64, 64);
+        SetQuad(&BackPage().quad, 0, 0, 0, 800, 600, 0, 0, 64, 64);
+        SetQuad(&MessageWindowQuad, 127, 20, 420, 780, 580, 0, 0, 64, 64);
+        SetQuad(&ClickIconQuad, 255, 0, 0, 32, 32, 0, 0, 64, 64);
+        for (ChoiceRecord& c : ChoiceRecords) SetQuad(&c.highlight, 127, 0, 0, 10, 10, 0, 0, 64, 64);
+        LoadStorySounds();
+    }
+    // The menu's own step shows the sound button that fits the mute state.
+    PlaceMenuButtons(255, 0);
+    // A game loaded from the title picks its music up again; a new game starts silent.
+    if (g_bgmNo >= 0) StartMusic(g_bgmNo);
+    PrepareMiniGames();
+    g_gameResourcesReady = 1;
+    g_frameNo = ModeStory;
+    SVariables[0] = 0;
+}

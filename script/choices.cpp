@@ -6,6 +6,8 @@
 uint8_t ChoicesPresent;
 uint8_t LinkMode;
 char SavePointLabel[kLabelNameSize];
+ChoiceRecord ChoiceRecords[kChoiceCount];
+int32_t ChoiceCount;
 
 void JumpTag(int32_t) {}
 

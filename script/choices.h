@@ -3,7 +3,19 @@
 
 #include <cstdint>
 
+#include "gfx/quad.h"
+
 constexpr int kLabelNameSize = 256;  // a label name and its terminator
+constexpr int kChoiceCount = 10;
+
+struct ChoiceRecord {
+    Quad highlight;              // drawn while hovered
+    char target[kLabelNameSize]; // label to continue at, without its star
+    uint8_t active;
+    uint8_t hovered;
+};
+extern ChoiceRecord ChoiceRecords[kChoiceCount];
+extern int32_t ChoiceCount;  // the next free record
 
 extern uint8_t ChoicesPresent;  // at least one choice is waiting to be clicked
 extern uint8_t LinkMode;        // set by [endlink]: [l] no longer stops until a choice is made

@@ -1,25 +1,199 @@
-// layers.cpp -- the scene behind the message window (pictures and effects come with layers).
+// layers.cpp -- [image], [trans], [move], [gameover] and [reset]: the scene behind the text.
 #include "script/layers.h"
+
+#include <cstring>
+#include <utility>
 
 #include "app/frame.h"
 #include "audio/sound.h"
 #include "gfx/images.h"
+#include "minigames/minigame.h"
 #include "script/choices.h"
+#include "script/scenario.h"
+#include "script/tags.h"
 
+BackgroundPage BackgroundPages[2];
+CharacterLayer CharacterLayers[kCharacterLayerCount];
 uint8_t TransitionActive;
 uint8_t MoveActive;
+int32_t TransitionTime;
+float TransitionLevel;
 
-void ImageTag(int32_t) {}
+namespace {
 
-void TransTag(int32_t) {}
+int32_t s_moveTime;
+float s_moveX, s_moveY;
+float s_moveDoneX, s_moveDoneY;
 
-void MoveTag(int32_t) {}
+bool ValidBackground(int32_t n) { return n >= 0 && n < kBackgroundCount; }
+bool ValidCharacter(int32_t n) { return n >= 0 && n < kCharacterCount; }
 
-void TransitionStep() {}
+// Whether another page or layer still shows this background, so its texture must stay.
+bool BackgroundShownElsewhere(int32_t n, int page) {
+    return BackgroundPages[1 - page].imageNumber == n;
+}
 
-void MoveStep() {}
+bool CharacterShownElsewhere(int32_t n, int layer) {
+    for (int i = 0; i < kCharacterLayerCount; ++i)
+        if (i != layer && CharacterLayers[i].visible && CharacterLayers[i].imageNumber == n) return true;
+    return false;
+}
+
+}  // namespace
+
+bool LoadBackground(int32_t n) {
+    if (!ValidBackground(n)) return false;
+    ImageEntry& e = BackgroundTable[n];
+    if (e.texture) return true;
+    char path[256];
+    BackgroundPath(n, path);
+    e.texture = LoadPictureTexture(path, &e);
+    return e.texture != nullptr;
+}
+
+bool LoadCharacter(int32_t n) {
+    if (!ValidCharacter(n)) return false;
+    ImageEntry& e = CharacterTable[n];
+    if (e.texture) return true;
+    char path[256];
+    CharacterPath(n, path);
+    e.texture = LoadPictureTexture(path, &e);
+    return e.texture != nullptr;
+}
+
+void ImageTag(int32_t length) {
+    TagText tag;
+    OpenTag(&tag, length);
+    const char* number = NextToken(&tag, TagDelimiters);
+    const int32_t n = number ? ReadNumber(number) : 0;
+    bool base = false;
+    int32_t layer = 0, left = 0, top = 0, page = 0;
+    while (const char* name = NextToken(&tag, TagDelimiters)) {
+        const char* value = nullptr;
+        if (std::strcmp(name, "layer") == 0 && (value = NextToken(&tag, TagDelimiters))) {
+            base = std::strcmp(value, "base") == 0;
+            if (!base) layer = ReadNumber(value);
+        } else if (std::strcmp(name, "left") == 0 && (value = NextToken(&tag, TagDelimiters))) {
+            left = ReadNumber(value);
+        } else if (std::strcmp(name, "top") == 0 && (value = NextToken(&tag, TagDelimiters))) {
+            top = ReadNumber(value);
+        } else if (std::strcmp(name, "pos") == 0 && (value = NextToken(&tag, TagDelimiters))) {
+            // Thirds of the room left beside the picture, in unsigned arithmetic.
+            const uint32_t w = ValidCharacter(n) ? CharacterTable[n].width : 0;
+            const uint32_t d = 800u - w;
+            if (std::strcmp(value, "center") == 0) left = int32_t(d >> 1);
+            else if (std::strcmp(value, "left") == 0) left = int32_t((d >> 1) - d / 3);
+            else if (std::strcmp(value, "right") == 0) left = int32_t(d / 3 + (d >> 1));
+        } else if (std::strcmp(name, "page") == 0 && (value = NextToken(&tag, TagDelimiters))) {
+            if (std::strcmp(value, "back") == 0) page = 1;
+            else if (std::strcmp(value, "fore") == 0) page = 0;
+        }
+    }
+    if (base) {
+        // Numbers outside the table show nothing rather than reading past it.
+        if (!ValidBackground(n)) return;
+        BackgroundPage& p = BackgroundPages[page];
+        if (ValidBackground(p.imageNumber) && p.imageNumber != n && !BackgroundShownElsewhere(p.imageNumber, page))
+            ReleaseTexture(&BackgroundTable[p.imageNumber].texture);
+        p.imageNumber = n;
+        LoadBackground(n);
+        SetQuadRect(&p.quad, 0, 0, float(BackgroundTable[n].width), float(BackgroundTable[n].height));
+        return;
+    }
+    if (layer < 0 || layer >= kCharacterLayerCount || !ValidCharacter(n)) return;
+    CharacterLayer& l = CharacterLayers[layer];
+    if (l.visible && ValidCharacter(l.imageNumber) && l.imageNumber != n &&
+        !CharacterShownElsewhere(l.imageNumber, layer))
+        ReleaseTexture(&CharacterTable[l.imageNumber].texture);
+    if (!LoadCharacter(n)) return;
+    const ImageEntry& e = CharacterTable[n];
+    SetQuad(&l.quad, 255, float(left), float(top), float(left) + float(e.width), float(top) + float(e.height), 0, 0,
+            64, 64);
+    l.imageNumber = n;
+    l.visible = 1;
+}
+
+void TransTag(int32_t length) {
+    TagText tag;
+    OpenTag(&tag, length);
+    while (const char* name = NextToken(&tag, TagDelimiters)) {
+        if (std::strcmp(name, "time") == 0) {
+            if (const char* value = NextToken(&tag, TagDelimiters)) TransitionTime = ReadNumber(value);
+        }
+    }
+    TransitionLevel = 255.0f;
+    TransitionActive = 1;
+    ScriptWaiting = 1;
+}
+
+void TransitionStep() {
+    SetQuadAlpha(&ForePage().quad, int(TransitionLevel));
+    SetQuadAlpha(&BackPage().quad, int(255.0f - TransitionLevel));
+    // A time of 0 or less ends the fade in one frame instead of dividing by it.
+    const float step = TransitionTime > 0 ? 255.0f / float(TransitionTime) * 1000.0f / 60.0f : 256.0f;
+    TransitionLevel -= step;
+    if (TransitionLevel < 0.0f) {
+        const int32_t n = ForePage().imageNumber;
+        ForePage().imageNumber = BackPage().imageNumber;
+        BackPage().imageNumber = n;
+        for (int i = 0; i < 4; ++i) {
+            std::swap(ForePage().quad.v[i].x, BackPage().quad.v[i].x);
+            std::swap(ForePage().quad.v[i].y, BackPage().quad.v[i].y);
+        }
+        SetQuadAlpha(&ForePage().quad, 255);
+        SetQuadAlpha(&BackPage().quad, 0);
+        TransitionActive = 0;
+        ScriptWaiting = 0;
+    }
+}
+
+void MoveTag(int32_t length) {
+    TagText tag;
+    OpenTag(&tag, length);
+    while (const char* name = NextToken(&tag, TagDelimiters)) {
+        const char* value = nullptr;
+        if (std::strcmp(name, "time") == 0 && (value = NextToken(&tag, TagDelimiters))) s_moveTime = ReadNumber(value);
+        else if (std::strcmp(name, "x") == 0 && (value = NextToken(&tag, TagDelimiters))) s_moveX = float(ReadNumber(value));
+        else if (std::strcmp(name, "y") == 0 && (value = NextToken(&tag, TagDelimiters))) s_moveY = float(ReadNumber(value));
+    }
+    s_moveDoneX = 0.0f;
+    s_moveDoneY = 0.0f;
+    MoveActive = 1;
+    ScriptWaiting = 1;
+}
+
+void MoveStep() {
+    bool complete;
+    if (s_moveTime <= 0) {
+        complete = true;  // no time to spread the slide over: it lands at once
+    } else {
+        const float sx = s_moveX / float(s_moveTime) * 1000.0f / 60.0f;
+        const float sy = s_moveY / float(s_moveTime) * 1000.0f / 60.0f;
+        TranslateQuad(&ForePage().quad, sx, sy, 0.0f);
+        s_moveDoneX += sx;
+        s_moveDoneY += sy;
+        complete = sy >= 0.0f ? (s_moveX <= s_moveDoneX && s_moveY <= s_moveDoneY)
+                              : (s_moveX >= s_moveDoneX && s_moveY >= s_moveDoneY);
+    }
+    if (complete) {
+        const int32_t n = ForePage().imageNumber;
+        const float w = ValidBackground(n) ? float(BackgroundTable[n].width) : 800.0f;
+        const float h = ValidBackground(n) ? float(BackgroundTable[n].height) : 600.0f;
+        SetQuadRect(&ForePage().quad, s_moveX, s_moveY, s_moveX + w, s_moveY + h);
+        MoveActive = 0;
+        ScriptWaiting = 0;
+    }
+}
 
 void GameOver(int32_t n) {
+    for (ImageEntry& e : BackgroundTable) ReleaseTexture(&e.texture);
+    ForePage().imageNumber = n;
+    if (ValidBackground(n)) {
+        char path[256];
+        BackgroundPath(n, path);
+        // Shown with the size kept in the table; a picture that will not load is not reported.
+        BackgroundTable[n].texture = LoadPictureTexture(path, nullptr, false);
+    }
     StopAllSounds();
     g_gameOverFrames = 0;
     // Only the escape failure's picture has a sound; 79 is a slot nothing fills.
@@ -27,12 +201,20 @@ void GameOver(int32_t n) {
     g_frameNo = ModeGameOver;
 }
 
+void ClearScene() {
+    for (CharacterLayer& l : CharacterLayers) l.visible = 0;
+    ForePage().imageNumber = 0;
+    BackPage().imageNumber = 0;
+    TransitionActive = 0;
+    MoveActive = 0;
+}
+
 void ResetStory() {
     ClearChoices();
-    ReleaseMiniGame1Images();
-    ReleaseMiniGame2Images();
-    ReleaseMiniGame3Images();
-    g_currentBackground = -1;
+    ReleaseMiniGameImages(1);
+    ReleaseMiniGameImages(2);
+    ReleaseMiniGameImages(3);
+    ForePage().imageNumber = -1;
     ReleaseSceneImages();
     g_frameNo = ModeTitleInit;
 }

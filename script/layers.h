@@ -1,10 +1,34 @@
-// layers.h -- background pages, character layers, transitions and moves.
+// layers.h -- the scene behind the message window: two background pages, ten character
+// layers, the cross-fade and the slide. Reset by a new game and rebuilt by a load.
 #pragma once
 
 #include <cstdint>
 
+#include "gfx/quad.h"
+
+constexpr int kCharacterLayerCount = 10;
+
+struct BackgroundPage {
+    int32_t imageNumber;  // background number; 0 = no picture, -1 after the story ended
+    Quad quad;            // its alpha is the page's opacity
+};
+
+struct CharacterLayer {
+    Quad quad;
+    int32_t imageNumber;
+    uint8_t visible;
+};
+
+// Page 0 is the fore page (drawn first, opaque outside a fade), page 1 the back page.
+extern BackgroundPage BackgroundPages[2];
+extern CharacterLayer CharacterLayers[kCharacterLayerCount];
 extern uint8_t TransitionActive;  // a [trans] cross-fade runs and holds the script
 extern uint8_t MoveActive;        // a [move] slide runs and holds the script
+extern int32_t TransitionTime;    // ms of the last [trans]
+extern float TransitionLevel;     // the fore page's opacity during a fade, from 255 down
+
+inline BackgroundPage& ForePage() { return BackgroundPages[0]; }
+inline BackgroundPage& BackPage() { return BackgroundPages[1]; }
 
 // [image N layer=.. left=.. top=.. pos=.. page=..]
 void ImageTag(int32_t length);
@@ -19,3 +43,8 @@ void MoveStep();
 void GameOver(int32_t n);
 // Ends the story: clears the choices, drops the scene's pictures and returns to the title.
 void ResetStory();
+// A new game's scene: no picture, no character, no fade or slide.
+void ClearScene();
+// Loads background n into its table entry; false (after the message) when it cannot.
+bool LoadBackground(int32_t n);
+bool LoadCharacter(int32_t n);

@@ -3,16 +3,62 @@
 
 #include <cstring>
 
+#include "app/frame.h"
+#include "app/input.h"
+#include "audio/sound.h"
+#include "gfx/images.h"
+#include "screens/slot_screens.h"
 #include "script/scenario.h"
 #include "script/tags.h"
+#include "script/variables.h"
 
 uint8_t MessageLayerVisible = 1;
 uint8_t MenuHover;
 int32_t ClickIconX, ClickIconY;
+MenuButton MenuButtons[kMenuButtonCount];
+Quad MessageWindowQuad;
+Quad ClickIconQuad;
+
+namespace {
+
+// The buttons along the strip under the text, right to left.
+struct ButtonPlace {
+    float left, top, right, bottom;
+};
+const ButtonPlace kButtonPlaces[kMenuButtonCount] = {
+    {0, 0, 800, 600}, {744, 580, 792, 600}, {668, 580, 732, 600},
+    {592, 580, 656, 600}, {492, 580, 580, 600}, {392, 580, 480, 600},
+};
+
+constexpr float kThird = 64.0f / 3.0f;
+
+void SetButtonState(MenuButton& b, int state) {
+    const float v0 = kThird * float(state), v1 = kThird * float(state + 1);
+    b.quad.v[0].v = b.quad.v[1].v = v0 / 64.0f;
+    b.quad.v[2].v = b.quad.v[3].v = v1 / 64.0f;
+}
+
+// The load and save buttons leave the story for a slot screen, as [save] does.
+void OpenSlotScreen(uint8_t mode) {
+    ReleaseSceneImages();
+    ReadSlotList();
+    g_frameNo = mode;
+}
+
+}  // namespace
 
 void PlaceClickIcon() {
     ClickIconX = kMessageLeft + kCharWidth * TextColumn;
     ClickIconY = kMessageTop + kLineHeight * TextRow;
+    SetQuadRect(&ClickIconQuad, float(ClickIconX), float(ClickIconY), float(ClickIconX + 32), float(ClickIconY + 32));
+}
+
+void PlaceMenuButtons(int soundOffAlpha, int soundOnAlpha) {
+    for (int i = 0; i < kMenuButtonCount; ++i) {
+        const ButtonPlace& p = kButtonPlaces[i];
+        const int alpha = i == 4 ? soundOffAlpha : i == 5 ? soundOnAlpha : 255;
+        SetQuad(&MenuButtons[i].quad, alpha, p.left, p.top, p.right, p.bottom, 0, 0, 64, i == 0 ? 64.0f : kThird);
+    }
 }
 
 void LayoptTag(int32_t length) {
@@ -27,4 +73,43 @@ void LayoptTag(int32_t length) {
     }
 }
 
-void MenuFrame() {}
+void MenuFrame() {
+    if (!MessageLayerVisible) return;
+    MenuHover = 0;
+    for (int i = 1; i < kMenuButtonCount; ++i) {
+        MenuButton& b = MenuButtons[i];
+        SetButtonState(b, 0);
+        if (i == 4) SetQuadAlpha(&b.quad, g_soundMuted ? 0 : 255);
+        if (i == 5) SetQuadAlpha(&b.quad, g_soundMuted ? 255 : 0);
+        if (!HitTest(&g_input.pointQuad.quad, &b.quad)) {
+            b.outsideLastFrame = 1;
+            continue;
+        }
+        SetButtonState(b, 1);
+        if (b.outsideLastFrame) PlayEffect(76);
+        b.outsideLastFrame = 0;
+        if (LeftPressed()) {
+            SetButtonState(b, 0);
+            PlayEffect(77);
+            switch (i) {
+                case 1: MessageLayerVisible = MessageLayerVisible ? 0 : 1; break;
+                case 2: OpenSlotScreen(ModeLoad); break;
+                case 3: OpenSlotScreen(ModeSave); break;
+                case 4:
+                    if (!g_soundMuted) {
+                        ToggleSoundMute();
+                        SVariables[2] = 0;
+                    }
+                    break;
+                case 5:
+                    if (g_soundMuted) {
+                        ToggleSoundMute();
+                        SVariables[2] = 1;
+                    }
+                    break;
+            }
+        }
+        // Keeps a click on a button from also resuming the script.
+        MenuHover = 1;
+    }
+}

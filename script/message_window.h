@@ -11,12 +11,27 @@ constexpr int kMessageBottom = 580;
 constexpr int kCharWidth = 24;
 constexpr int kLineHeight = 32;
 
+#include "gfx/quad.h"
+
+// The menu strip: record 0 is the strip picture, 1-5 the buttons (hide, load, save, sound
+// off, sound on), placed by the story start.
+struct MenuButton {
+    Quad quad;
+    uint8_t outsideLastFrame;  // plays the hover sound once on entry
+};
+constexpr int kMenuButtonCount = 6;
+extern MenuButton MenuButtons[kMenuButtonCount];
+extern Quad MessageWindowQuad;  // the translucent window behind the text
+extern Quad ClickIconQuad;      // the click-wait icon, 32 x 32
+
 extern uint8_t MessageLayerVisible;  // 1 at start; right click and [layopt] toggle it
 extern uint8_t MenuHover;            // the pointer is over a menu button this frame
 extern int32_t ClickIconX, ClickIconY;  // top-left of the click-wait icon
 
 // Puts the click icon right after the last character shown.
 void PlaceClickIcon();
+// Places the six menu records; the sound buttons' opacity as given.
+void PlaceMenuButtons(int soundOffAlpha, int soundOnAlpha);
 // [layopt visible=true|false]
 void LayoptTag(int32_t length);
 // The menu buttons' frame step, while the script waits.

@@ -188,6 +188,11 @@ void MoveStep() {
 void GameOver(int32_t n) {
     for (ImageEntry& e : BackgroundTable) ReleaseTexture(&e.texture);
     ForePage().imageNumber = n;
+    // The picture fills the screen even after a slide or in the middle of a fade.
+    SetQuad(&ForePage().quad, 255, 0, 0, 800, 600, 0, 0, 64, 64);
+    SetQuadAlpha(&BackPage().quad, 0);
+    TransitionActive = 0;
+    MoveActive = 0;
     if (ValidBackground(n)) {
         char path[256];
         BackgroundPath(n, path);

@@ -21,12 +21,13 @@ namespace {
 
 enum class Op { Clock, Frames, Move, Click, RClick, Hold, Release, Key, Story, Until, Advance, Choose, Expect, Shot, Quit };
 
-enum class CondKind { Mode, TitleState, Waiting, Text, VarE, VarS, Playing, Music, Box, File };
+enum class CondKind { Mode, TitleState, Waiting, Text, VarE, VarS, Playing, Music, Box, File, Pixel, Bright };
 
 struct Cond {
     bool negate = false;
     CondKind kind = CondKind::Mode;
     long a = 0, b = 0;
+    long x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // pixel conditions
     std::string text;
 };
 
@@ -146,6 +147,27 @@ bool ParseCond(const std::vector<std::string>& w, size_t i, const std::string& q
         c->kind = k == "playing" ? CondKind::Playing : CondKind::Music;
         if (!number(i + 1, &c->a)) return false;
         *next = i + 2;
+    } else if (k == "pixel") {
+        // pixel X Y RRGGBB [TOLERANCE]: the last rendered frame's pixel, each channel within it
+        c->kind = CondKind::Pixel;
+        c->b = 8;
+        char* end = nullptr;
+        if (i + 3 >= w.size() || !ParseNumber(w[i + 1], &c->x0) || !ParseNumber(w[i + 2], &c->y0) ||
+            w[i + 3].size() != 6 || (c->a = std::strtol(w[i + 3].c_str(), &end, 16), *end)) {
+            *why = "condition 'pixel' needs X Y RRGGBB";
+            return false;
+        }
+        *next = i + 4;
+        if (i + 4 < w.size() && w[i + 4] != "max" && ParseNumber(w[i + 4], &c->b)) *next = i + 5;
+    } else if (k == "bright") {
+        // bright X0 Y0 X1 Y1 N: at least N pixels of the rectangle are near white (text, light)
+        c->kind = CondKind::Bright;
+        if (i + 5 >= w.size() || !ParseNumber(w[i + 1], &c->x0) || !ParseNumber(w[i + 2], &c->y0) ||
+            !ParseNumber(w[i + 3], &c->x1) || !ParseNumber(w[i + 4], &c->y1) || !ParseNumber(w[i + 5], &c->a)) {
+            *why = "condition 'bright' needs X0 Y0 X1 Y1 N";
+            return false;
+        }
+        *next = i + 6;
     } else if (k == "file") {
         c->kind = CondKind::File;
         if (i + 1 >= w.size()) {
@@ -317,6 +339,23 @@ bool Holds(Runner& r, const Cond& c) {
         case CondKind::Music: v = ProbeMusic() == c.a; break;
         case CondKind::Box: v = BoxShownContaining(r, c.text); break;
         case CondKind::File: v = access(c.text.c_str(), F_OK) == 0; break;
+        case CondKind::Pixel: {
+            const uint32_t p = PlatReadPixel(int(c.x0), int(c.y0));
+            v = r.renderedLast;
+            for (int shift = 0; shift < 24 && v; shift += 8)
+                v = std::abs(int((p >> shift) & 0xff) - int((c.a >> shift) & 0xff)) <= c.b;
+            break;
+        }
+        case CondKind::Bright: {
+            long n = 0;
+            for (long y = c.y0; y < c.y1; ++y)
+                for (long x = c.x0; x < c.x1; ++x) {
+                    const uint32_t p = PlatReadPixel(int(x), int(y));
+                    n += ((p >> 16) & 0xff) >= 200 && ((p >> 8) & 0xff) >= 200 && (p & 0xff) >= 200;
+                }
+            v = r.renderedLast && n >= c.a;
+            break;
+        }
     }
     return c.negate ? !v : v;
 }
@@ -352,10 +391,17 @@ void Step(Runner& r, bool render) {
     ++r.frame;
 }
 
-// Whether a shot follows before the next command that runs frames.
+bool LooksAtPixels(const Command& c) {
+    return (c.op == Op::Expect || c.op == Op::Until || c.op == Op::Advance) &&
+           (c.cond.kind == CondKind::Pixel || c.cond.kind == CondKind::Bright);
+}
+
+// Whether a shot or a look at pixels follows before the next command that runs frames; a
+// command that waits on pixels renders its own frames.
 bool ShotFollows(const Runner& r, size_t index) {
+    if (LooksAtPixels(r.commands[index])) return true;
     for (size_t j = index + 1; j < r.commands.size(); ++j) {
-        if (r.commands[j].op == Op::Shot) return true;
+        if (r.commands[j].op == Op::Shot || LooksAtPixels(r.commands[j])) return true;
         if (r.commands[j].runsFrames) return false;
     }
     return false;
@@ -441,10 +487,25 @@ bool Run(Runner& r, size_t index, std::string* why) {
             Press(r, false, render);
             return true;
         }
-        case Op::Expect:
+        case Op::Expect: {
             if (Holds(r, c.cond)) return true;
             *why = "expectation does not hold";
+            if (c.cond.kind == CondKind::Bright) {
+                long n = 0;
+                for (long y = c.cond.y0; y < c.cond.y1; ++y)
+                    for (long x = c.cond.x0; x < c.cond.x1; ++x) {
+                        const uint32_t p = PlatReadPixel(int(x), int(y));
+                        n += ((p >> 16) & 0xff) >= 200 && ((p >> 8) & 0xff) >= 200 && (p & 0xff) >= 200;
+                    }
+                *why += " (" + std::to_string(n) + " bright pixels)";
+            }
+            if (c.cond.kind == CondKind::Pixel) {
+                char buf[64];
+                std::snprintf(buf, sizeof buf, " (the pixel is %06x)", PlatReadPixel(int(c.cond.x0), int(c.cond.y0)) & 0xffffff);
+                *why += buf;
+            }
             return false;
+        }
         case Op::Shot: {
             if (!r.renderedLast) {
                 *why = "no rendered frame to shoot (a shot must follow a command that runs frames)";

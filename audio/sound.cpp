@@ -104,14 +104,14 @@ SoundInstance* FreeEntry() {
     return oldest;
 }
 
-// Starts one instance of a loaded slot; false when nothing could start.
+// Starts one instance of a loaded slot; false when the slot or the device is missing.
 bool Start(int number, bool music, int path) {
     if (!ValidNumber(number) || !PlatAudioReady() || !g_pSegment[number]) return false;
     const uint32_t now = PlatMilliseconds();
     Prune(now);
     const float gain = path == kDefaultPath ? 1.0f : GainOf(g_pathVolume[path]);
+    // Booked even if the mixer has no channel left, so what "sounds" never depends on it.
     const int channel = PlatPlaySound(g_pSegment[number], g_soundLoops[number] != 0, gain);
-    if (channel < 0) return false;
     SoundInstance* s = FreeEntry();
     *s = {number, now, PlatSoundLengthMs(g_pSegment[number]), g_soundLoops[number], uint8_t(music ? 1 : 0),
           path, channel};

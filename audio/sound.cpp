@@ -182,6 +182,14 @@ bool LoadSound(int number, const char* sjisPath) {
 
 void LoadTitleSounds() { LoadBatch(kTitleBatch, int(sizeof kTitleBatch / sizeof kTitleBatch[0])); }
 
+const char* SoundFilePath(int number) {
+    for (const BatchEntry& e : kTitleBatch)
+        if (e.number == number) return e.path;
+    for (const BatchEntry& e : kStoryBatch)
+        if (e.number == number) return e.path;
+    return nullptr;
+}
+
 void LoadStorySounds() { LoadBatch(kStoryBatch, int(sizeof kStoryBatch / sizeof kStoryBatch[0])); }
 
 void PlayEffect(int number) {

@@ -28,6 +28,8 @@ bool LoadSound(int number, const char* sjisPath);
 // The title's sounds and the story's, in their fixed order and with their looping flags.
 void LoadTitleSounds();
 void LoadStorySounds();
+// The file a sound number is loaded from (code page 932), or null for an empty slot.
+const char* SoundFilePath(int number);
 
 // An effect over the music; a sound already sounding starts a further instance.
 void PlayEffect(int number);

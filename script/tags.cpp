@@ -120,6 +120,12 @@ static_assert(sizeof kTagCommands / sizeof kTagCommands[0] == 27, "the scenario 
 
 }  // namespace
 
+bool IsKnownTag(const char* name) {
+    for (const TagCommand& c : kTagCommands)
+        if (std::strcmp(c.name, name) == 0) return true;
+    return false;
+}
+
 void CopyTagText(TagText* tag, int32_t length) {
     int32_t n = length - 1;  // without the closing ']'
     if (n > kTagTextMax) n = kTagTextMax;

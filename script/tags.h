@@ -32,6 +32,9 @@ void OpenTag(TagText* tag, int32_t length);
 // The number written as a tag's first argument ([stopse 3], [gameover 48]).
 int32_t ReadTagNumber(int32_t length);
 
+// Whether the scenario language has a tag of this name.
+bool IsKnownTag(const char* name);
+
 // Reads the tag at PageIndex, moves PageIndex past its ']' and runs it. An unknown tag stays
 // on the page and is shown.
 void StepTag();

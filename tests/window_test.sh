@@ -6,12 +6,15 @@ game=$1
 for tool in Xvfb xwininfo xdotool; do
   command -v "$tool" >/dev/null || { echo "window test needs $tool"; exit 1; }
 done
-display=":$((90 + RANDOM % 100))"
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display itself and tells us which, so parallel runs never share one.
+fifo=$(mktemp -u)
+mkfifo "$fifo"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill $game_pid $xvfb 2>/dev/null; wait 2>/dev/null' EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+game_pid=""
+trap 'kill $game_pid $xvfb 2>/dev/null; wait 2>/dev/null; rm -f "$fifo"' EXIT
+read -r -t 10 number < "$fifo" || { echo "Xvfb did not start"; exit 1; }
+export DISPLAY=":$number"
 QUELLMARK_NO_DIALOGS=1 "$game" &
 game_pid=$!
 id=""

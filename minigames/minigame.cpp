@@ -3,6 +3,8 @@
 
 #include "gfx/images.h"
 
+uint32_t g_randomSeed;
+
 void MiniGameFrame() {}
 
 void LoadMiniGameImages(int32_t) {}

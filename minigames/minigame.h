@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+extern uint32_t g_randomSeed;
+
 void MiniGameFrame();
 // [createtx N]: loads picture set N (1 to 3); other numbers do nothing.
 void LoadMiniGameImages(int32_t n);

@@ -160,3 +160,10 @@ const char* PlatTextureName(const PlatTexture* texture);
 
 // The size of the picture a texture was made from.
 void PlatTextureSize(const PlatTexture* texture, int* width, int* height);
+
+// ---- saving ----------------------------------------------------------------------------------
+
+// Replaces a game file (code page 932 path, as for PlatOpenGameFile) with the bytes given: a
+// temporary file beside it is written, flushed to the disk and renamed over it, so the old
+// file stays whole when anything fails. False when the file could not be replaced.
+bool PlatWriteFileAtomic(const char* sjisPath, const void* data, size_t length);

@@ -1,8 +1,194 @@
-// slot_screens.cpp -- the save and load screens.
+// slot_screens.cpp -- the load and save screens and the buttons they share with the title;
+// loading a slot during play and bringing the scene's pictures back afterwards.
 #include "screens/slot_screens.h"
 
-void LoadScreenFrame() {}
-void SaveScreenFrame() {}
-void ReadSlotList() {}
+#include "app/frame.h"
+#include "app/input.h"
+#include "audio/sound.h"
+#include "gfx/fonts.h"
+#include "gfx/images.h"
+#include "minigames/minigame.h"
+#include "script/choices.h"
+#include "script/layers.h"
+#include "script/message_window.h"
+#include "script/scenario.h"
+#include "script/variables.h"
 
-void DrawSlotScreen() {}
+SlotScreenRecord SlotScreen;
+
+const ButtonFrames kThreeFrames = {0.0f, 1.0f / 3, 1.0f / 3, 2.0f / 3, 2.0f / 3, 1.0f};
+const ButtonFrames kBackButtonFrames = {2.0f / 3, 1.0f, 1.0f / 3, 2.0f / 3, 0.0f, 1.0f / 3};
+
+namespace {
+
+// The slots step diagonally down the screen: thumbnail and frame, then the date below.
+const PlatRect kSlotPlaces[kSaveSlotCount] = {{64, 128, 256, 272}, {304, 240, 496, 384}, {544, 352, 736, 496}};
+const PlatRect kDatePlaces[kSaveSlotCount] = {{60, 280, 260, 305}, {300, 392, 500, 417}, {540, 505, 740, 530}};
+const PlatRect kBackPlace = {520, 40, 752, 88};
+
+constexpr int kHoverSound = 76;
+constexpr int kTitleMusic = 0;
+constexpr int kLoadSound = 73;
+constexpr int kSaveSound = 74;
+constexpr int kReturnSound = 75;
+
+PlatTexture* BackgroundTexture(int32_t n) {
+    return n >= 0 && n < kBackgroundCount ? BackgroundTable[n].texture : nullptr;
+}
+
+void DrawDate(const SlotEntry& s) {
+    const PlatRect& r = s.textRect;
+    DrawText(SmallFont, s.date, -1, r.left, r.top, r.right, r.bottom, kFormatCentredLine, 0xFFFFFFFFu);
+}
+
+// Back to the story where it was: the script did not run meanwhile.
+void LeaveToStory() {
+    PlayEffect(kReturnSound);
+    ReloadSceneImages();
+    g_frameNo = ModeStory;
+}
+
+}  // namespace
+
+void SetQuadV(Quad* quad, float v0, float v1) {
+    quad->v[0].v = quad->v[1].v = v0;
+    quad->v[2].v = quad->v[3].v = v1;
+}
+
+bool ButtonStep(Quad* quad, uint8_t* hoverFlag, const ButtonFrames& f) {
+    SetQuadV(quad, f.normal0, f.normal1);
+    if (!HitTest(&g_input.pointQuad.quad, quad)) {
+        *hoverFlag = 1;
+        return false;
+    }
+    SetQuadV(quad, f.hover0, f.hover1);
+    if (*hoverFlag) PlayEffect(kHoverSound);
+    *hoverFlag = 0;
+    if (!LeftPressed()) return false;
+    SetQuadV(quad, f.pressed0, f.pressed1);
+    return true;
+}
+
+void SetUpSlotScreen() {
+    SetQuad(&SlotScreen.background, 255, 0, 0, 800, 600, 0, 0, 64, 64);
+    for (int k = 0; k < kSaveSlotCount; ++k) {
+        SlotEntry& s = SlotScreen.slots[k];
+        const PlatRect& r = kSlotPlaces[k];
+        SetQuad(&s.thumbnail, 255, float(r.left), float(r.top), float(r.right), float(r.bottom), 0, 0, 64, 64);
+        SetQuad(&s.frame, 255, float(r.left), float(r.top), float(r.right), float(r.bottom), 0, 0, 64, 64 / 3.0f);
+        s.textRect = kDatePlaces[k];
+    }
+    const PlatRect& b = kBackPlace;
+    SetQuad(&SlotScreen.back.quad, 255, float(b.left), float(b.top), float(b.right), float(b.bottom), 0, 128 / 3.0f, 64,
+            64);
+}
+
+void LoadScreenFrame() {
+    for (int k = 0; k < kSaveSlotCount; ++k) {
+        SlotEntry& s = SlotScreen.slots[k];
+        if (!s.used) continue;  // an empty slot neither lights up nor reacts
+        if (ButtonStep(&s.frame, &s.hoverFlag, kThreeFrames)) {
+            StopSound(kTitleMusic);
+            PlayEffect(kLoadSound);
+            RestoreGame(k);
+            g_frameNo = ModeStory;
+        }
+    }
+    if (ButtonStep(&SlotScreen.back.quad, &SlotScreen.back.hoverFlag, kBackButtonFrames)) LeaveToStory();
+}
+
+void SaveScreenFrame() {
+    for (int k = 0; k < kSaveSlotCount; ++k) {
+        SlotEntry& s = SlotScreen.slots[k];
+        if (ButtonStep(&s.frame, &s.hoverFlag, kThreeFrames)) {
+            StopSound(kTitleMusic);
+            PlayEffect(kSaveSound);
+            WriteSave(SavePointLabel, k);
+            ReadSlotList();  // the new date and thumbnail show at once
+        }
+    }
+    if (ButtonStep(&SlotScreen.back.quad, &SlotScreen.back.hoverFlag, kBackButtonFrames)) LeaveToStory();
+}
+
+void DrawLoadList() {
+    DrawQuad(LoadScreenTex, &SlotScreen.background);
+    for (const SlotEntry& s : SlotScreen.slots) {
+        if (!s.used) continue;
+        DrawQuad(BackgroundTexture(s.thumbnailNumber), &s.thumbnail);
+        DrawQuad(SlotFrameTex, &s.frame);
+        DrawDate(s);
+    }
+    DrawQuad(ReturnButtonTex, &SlotScreen.back.quad);
+}
+
+void DrawSlotScreen() {
+    if (g_frameNo != ModeSave) {
+        DrawLoadList();
+        return;
+    }
+    DrawQuad(SaveScreenTex, &SlotScreen.background);
+    for (const SlotEntry& s : SlotScreen.slots) {
+        if (s.used) {
+            DrawQuad(BackgroundTexture(s.thumbnailNumber), &s.thumbnail);
+            DrawDate(s);
+        }
+        DrawQuad(SlotFrameTex, &s.frame);
+    }
+    DrawQuad(ReturnButtonTex, &SlotScreen.back.quad);
+}
+
+void RestoreGame(int slot) {
+    ForePage().imageNumber = -1;
+    ReleaseSceneImagesKeepCurrent();
+    ReleaseMiniGame1Images();
+    ReleaseMiniGame2Images();
+    ReleaseMiniGame3Images();
+    ClearChoices();
+    CharsPerLine = ((kMessageRight - kMessageLeft) / 12) / 2;
+    LinesPerWindow = (kMessageBottom - kMessageTop) / kLineHeight;
+    LoadScenario();
+    g_randomSeed = g_frameStartTime;
+    ScenarioNumber = 0;
+    ForePage().imageNumber = 0;
+    // No fade or slide of the story left behind runs on in the loaded one.
+    TransitionActive = 0;
+    MoveActive = 0;
+    for (CharacterLayer& l : CharacterLayers) {
+        SetQuad(&l.quad, 255, 0, 0, 0, 0, 0, 0, 64, 64);
+        l.visible = 0;
+    }
+    for (int32_t& e : EVariables) e = 0;
+    g_bgmNo = -1;
+    ReadPersistentVariables();
+    LoadSlot(slot);
+    if (g_soundMuted) {
+        PlaceMenuButtons(0, 255);
+        SVariables[2] = 0;
+    } else {
+        PlaceMenuButtons(255, 0);
+        SVariables[2] = 1;
+    }
+    if (g_bgmNo >= 0) StartMusic(g_bgmNo);
+    PrepareMiniGames();
+    SVariables[0] = 0;
+}
+
+void ReloadSceneImages() {
+    ReleaseSceneImages();
+    for (const BackgroundPage& p : BackgroundPages) {
+        const int32_t n = p.imageNumber;
+        if (n < 0 || n >= kBackgroundCount || BackgroundTable[n].texture) continue;
+        char path[256];
+        BackgroundPath(n, path);
+        BackgroundTable[n].texture = LoadPictureTexture(path, nullptr, false);
+    }
+    // Every visible layer, not only the first five: a picture on a higher layer must not
+    // come back as a bare quad.
+    for (const CharacterLayer& l : CharacterLayers) {
+        const int32_t n = l.imageNumber;
+        if (!l.visible || n < 0 || n >= kCharacterCount || CharacterTable[n].texture) continue;
+        char path[256];
+        CharacterPath(n, path);
+        CharacterTable[n].texture = LoadPictureTexture(path, nullptr, false);
+    }
+}

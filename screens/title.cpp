@@ -1,53 +1,234 @@
-// title.cpp -- the title screen (its buttons and sub-screens come with the game flow).
+// title.cpp -- the title screen and its sub-screens: buttons, slot list, loading picture and
+// the erase question.
 #include "screens/title.h"
+
+#include <cstdio>
 
 #include "app/frame.h"
 #include "app/input.h"
+#include "audio/sound.h"
+#include "gfx/compose.h"
 #include "gfx/fonts.h"
 #include "gfx/images.h"
+#include "minigames/minigame.h"
+#include "screens/save_file.h"
+#include "screens/slot_screens.h"
+#include "screens/story_start.h"
+#include "script/choices.h"
+#include "script/layers.h"
 #include "script/message_window.h"
 #include "script/scenario.h"
 #include "script/variables.h"
 
 int32_t TitleState;
+TitleButton TitleButtons[kTitleButtonCount];
 
 namespace {
-bool s_resourcesReady;
+
+enum { StartButton, LoadButton, ThirdButton };
+
+const PlatRect kButtonPlaces[kTitleButtonCount] = {{184, 522, 408, 586}, {408, 522, 632, 586}, {288, 496, 536, 568}};
+// The third picture has four frames; its last quarter is never shown.
+const ButtonFrames kFourFrames = {0.0f, 0.25f, 0.25f, 0.5f, 0.5f, 0.75f};
+
+const PlatRect kEraseTextPlace = {0, 280, 800, 320};
+const PlatRect kLoadMessagePlace = {500, 580, 800, 600};
+
+constexpr int kTitleMusic = 0;
+constexpr int kClickSound = 30;
+constexpr int kStartSound = 31;
+constexpr int kEraseAskSound = 70;
+constexpr int kDeleteSound = 71;
+constexpr int kLoadSound = 73;
+constexpr int kReturnSound = 75;
+
 Quad s_fullScreen;
+Quad s_loadingOverlays[3];
+Quad s_eraseBand;
+char s_eraseQuestion[128];
+char s_eraseNotice[64];
+char s_loadMessage[128];
+float s_loadStart;
+int32_t s_erasedCounter;
+
+// The frame clock as the loading wait reads it: unsigned, in float.
+float FrameTime() { return float(g_frameStartTime); }
+
+void SetButtonFrame(TitleButton& b, const ButtonFrames& f) { SetQuadV(&b.quad, f.normal0, f.normal1); }
+
+void LoadTitleResources() {
+    LoadSystemImages();
+    SetQuad(&s_fullScreen, 255, 0, 0, 800, 600, 0, 0, 64, 64);
+    for (Quad& q : s_loadingOverlays) SetQuad(&q, 255, 0, 0, 800, 600, 0, 0, 64, 64);
+    SetSizedQuad(&g_input.pointQuad, 0, 0, 1, 1, 0, 0, 64, 64);
+    LoadTitleSounds();
+    CreateFonts();
+    SVariables[2] = 1;
+    s_erasedCounter = 0;
+    SetQuad(&s_eraseBand, 127, 0, 250, 800, 350, 0, 0, 64, 64);
+    std::snprintf(s_eraseQuestion, sizeof s_eraseQuestion, "%s",
+                  "セーブデータを消去しますか？　　　左クリック…消去　右クリック…戻る");
+    std::snprintf(s_eraseNotice, sizeof s_eraseNotice, "%s", "セーブデータを消去しました。");
+    for (int i = 0; i < kTitleButtonCount; ++i) {
+        const PlatRect& r = kButtonPlaces[i];
+        SetQuad(&TitleButtons[i].quad, 255, float(r.left), float(r.top), float(r.right), float(r.bottom), 0, 0, 64, 64);
+        SetButtonFrame(TitleButtons[i], i == ThirdButton ? kFourFrames : kThreeFrames);
+    }
+    TitleButtons[StartButton].hoverFlag = 0;
+    SetUpSlotScreen();
+}
+
+bool ThirdButtonShown() { return EVariables[6] || EVariables[7] || EVariables[8]; }
+
+void MainStep() {
+    if (ButtonStep(&TitleButtons[StartButton].quad, &TitleButtons[StartButton].hoverFlag, kThreeFrames))
+        StartNewGame();
+    if (ButtonStep(&TitleButtons[LoadButton].quad, &TitleButtons[LoadButton].hoverFlag, kThreeFrames)) {
+        PlayEffect(kClickSound);
+        ReadSlotList();
+        TitleState = TitleLoadList;
+    }
+    TitleButton& third = TitleButtons[ThirdButton];
+    if (ThirdButtonShown()) {
+        third.quad.v[0].u = third.quad.v[3].u = 0.0f;
+        third.quad.v[1].u = third.quad.v[2].u = 1.0f;
+        if (ButtonStep(&third.quad, &third.hoverFlag, kFourFrames)) PlayEffect(kClickSound);
+    } else {
+        // Hidden: one texel of the picture's corner, never tested.
+        for (ScreenVertex& v : third.quad.v) v.u = v.v = 0.0f;
+    }
+    if (RightPressed()) {
+        PlayEffect(kEraseAskSound);
+        TitleState = TitleEraseConfirm;
+    }
+}
+
+void SlotListStep() {
+    for (int k = 0; k < kSaveSlotCount; ++k) {
+        SlotEntry& s = SlotScreen.slots[k];
+        if (!s.used) continue;
+        if (ButtonStep(&s.frame, &s.hoverFlag, kThreeFrames)) {
+            StopSound(kTitleMusic);
+            PlayEffect(kLoadSound);
+            LoadSlot(k);
+            std::snprintf(s_loadMessage, sizeof s_loadMessage, "前回の記録は%sの時のものです。", g_lastSaveDate);
+            s_loadStart = FrameTime();
+            TitleState = TitleLoading;
+        }
+    }
+    if (ButtonStep(&SlotScreen.back.quad, &SlotScreen.back.hoverFlag, kBackButtonFrames)) {
+        PlayEffect(kReturnSound);
+        TitleState = TitleMain;
+    }
+}
+
+void EraseStep() {
+    if (LeftPressed() && !RightPressed()) {
+        // Only a file that was really reset is announced as erased.
+        if (WriteSave("消去", -1)) {
+            PlayEffect(kDeleteSound);
+            TitleState = TitleErased;
+        } else {
+            TitleState = TitleMain;
+        }
+    }
+    if (RightPressed()) TitleState = TitleMain;
+}
+
+void DrawEraseScreen(const char* text) {
+    DrawQuad(TitleTex[1], &s_fullScreen);
+    DrawQuad(BlackTex, &s_eraseBand);
+    const PlatRect& r = kEraseTextPlace;
+    DrawText(MediumFont, text, -1, r.left, r.top, r.right, r.bottom, kFormatCentredLine, 0xFFFFFFFFu);
+}
+
 }  // namespace
 
 void EnterTitle() {
-    if (!s_resourcesReady) {
-        LoadSystemImages();
-        CreateFonts();
-        s_resourcesReady = true;
+    if (!g_gameResourcesReady) LoadTitleResources();
+    CharsPerLine = ((kMessageRight - kMessageLeft) / 12) / 2;
+    LinesPerWindow = (kMessageBottom - kMessageTop) / kLineHeight;
+    // Choices or a fade of the story left with F1 must not hold the next game.
+    ClearChoices();
+    TransitionActive = 0;
+    MoveActive = 0;
+    LoadScenario();
+    g_randomSeed = g_frameStartTime;
+    ScenarioNumber = 0;
+    ForePage().imageNumber = 0;
+    for (CharacterLayer& l : CharacterLayers) {
+        SetQuad(&l.quad, 255, 0, 0, 0, 0, 0, 0, 64, 64);
+        l.visible = 0;
     }
+    for (int32_t& e : EVariables) e = 0;
+    StartMusic(kTitleMusic);
+    g_bgmNo = -1;
+    TitleState = TitleMain;
+    ReadPersistentVariables();
     g_input.leftDown = 0;
     g_input.rightDown = 0;
     SetSizedQuad(&g_input.cursorQuad, 0, 0, 16, 32, 0, 0, 64, 64);
-    SetSizedQuad(&g_input.pointQuad, 0, 0, 1, 1, 0, 0, 64, 64);
-    SetQuad(&s_fullScreen, 255, 0, 0, 800, 600, 0, 0, 64, 64);
     g_frameNo = ModeTitle;
 }
 
-void TitleFrame() {}
+void TitleFrame() {
+    switch (TitleState) {
+        case TitleMain: MainStep(); break;
+        case TitleLoadList: SlotListStep(); break;
+        case TitleLoading:
+            if (FrameTime() - s_loadStart > kLoadingMillis) g_frameNo = ModeStoryInit;
+            break;
+        case TitleEraseConfirm: EraseStep(); break;
+        case TitleErased:
+            if (++s_erasedCounter > kErasedFrames) {
+                s_erasedCounter = 0;
+                TitleState = TitleMain;
+            }
+            break;
+        default: break;
+    }
+}
 
 void UpdateTitlePointer() {
     PlaceCursor();
     LatchButtons();
-    g_input.leftUpLatch = g_input.leftDown ? 0 : 1;
+    // A click here only starts the script; the right button has no action.
+    if (g_input.leftDown) {
+        if (g_input.leftUpLatch && MessageLayerVisible) {
+            ScriptRunning = 1;
+            WaitIconFrame = 0;
+        }
+        g_input.leftUpLatch = 0;
+    } else {
+        g_input.leftUpLatch = 1;
+    }
     g_input.rightUpLatch = g_input.rightDown ? 0 : 1;
 }
 
 void DrawTitle() {
-    DrawQuad(TitleTex[0], &s_fullScreen);
+    switch (TitleState) {
+        case TitleMain:
+            DrawQuad(TitleTex[0], &s_fullScreen);
+            for (int i = 0; i < kTitleButtonCount; ++i) DrawQuad(StartButtonTex[i], &TitleButtons[i].quad);
+            break;
+        case TitleLoadList: DrawLoadList(); break;
+        case TitleLoading: {
+            DrawQuad(LoadingTex[0], &s_fullScreen);
+            for (int i = 0; i < 3; ++i)
+                if (EVariables[6 + i] == 1) DrawQuad(LoadingTex[i + 1], &s_loadingOverlays[i]);
+            const PlatRect& r = kLoadMessagePlace;
+            DrawText(SmallFont, s_loadMessage, -1, r.left, r.top, r.right, r.bottom, kFormatMessage, 0xFFFFFFFFu);
+            break;
+        }
+        case TitleEraseConfirm: DrawEraseScreen(s_eraseQuestion); break;
+        case TitleErased: DrawEraseScreen(s_eraseNotice); break;
+        default: break;
+    }
     if (!g_sysCursorVisible) DrawQuad(CursorTex, &g_input.cursorQuad.quad);
 }
 
 void StartNewGame() {
-    for (int32_t& e : EVariables) e = 0;
-    CharsPerLine = ((kMessageRight - kMessageLeft) / 12) / 2;
-    LinesPerWindow = (kMessageBottom - kMessageTop) / kLineHeight;
-    LoadScenario();
+    StopSound(kTitleMusic);
+    PlayEffect(kStartSound);
     g_frameNo = ModeStoryInit;
 }

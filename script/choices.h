@@ -21,6 +21,26 @@ extern uint8_t ChoicesPresent;  // at least one choice is waiting to be clicked
 extern uint8_t LinkMode;        // set by [endlink]: [l] no longer stops until a choice is made
 extern char SavePointLabel[kLabelNameSize];  // the titled label that recorded the save point
 
+extern int32_t ScenarioNumber;  // the scenario the script is in; the game has only scenario 0
+
+// The scene as it stood at the last titled label: what a save slot keeps and a load rebuilds.
+// Refilled by every titled label the script passes and by every load; its label is
+// SavePointLabel.
+constexpr int kSavedLayerMax = 10;     // character layers a save point holds
+constexpr int kSavedLayerFields = 13;  // room kept for them, as the save format has it
+struct SavePointRecord {
+    int32_t scenarioNumber;
+    int32_t pictureNumber;  // the fore background; [savedate] replaces it
+    int32_t layerCount;     // visible character layers, 0 to 10
+    int32_t layerImages[kSavedLayerFields];
+    int32_t layerX[kSavedLayerFields];  // top-left pixel of each layer, truncated toward zero
+    int32_t layerY[kSavedLayerFields];
+    int32_t musicNumber;  // g_bgmNo: the last [playbgm], -1 for none
+    int32_t e3to8[6];     // e.3 to e.8
+    int32_t s1;
+};
+extern SavePointRecord SavePoint;
+
 // [jump 0 target="*label"]: continues the script at a label.
 void JumpTag(int32_t length);
 // [link target=*label]: starts a choice whose text runs to the next tag.

@@ -5,6 +5,7 @@
 #include "audio/sound.h"
 #include "platform/platform.h"
 #include "screens/title.h"
+#include "script/choices.h"
 #include "script/scenario.h"
 #include "script/variables.h"
 
@@ -72,8 +73,16 @@ bool ProbeStartStory(std::string* why) {
         *why = "'story' needs the title screen";
         return false;
     }
+    // Exactly the start button's action, without aiming the pointer at it.
     StartNewGame();
     return true;
 }
 
-bool ProbeChoiceCentre(int, int*, int*) { return false; }
+bool ProbeChoiceCentre(int index, int* x, int* y) {
+    if (!ChoicesPresent || index < 0 || index >= kChoiceCount || !ChoiceRecords[index].active) return false;
+    // The quad keeps pixels minus one half; aim at the pixel in the middle of the highlight.
+    const Quad& q = ChoiceRecords[index].highlight;
+    *x = int((q.v[0].x + q.v[2].x) / 2.0f + 0.5f);
+    *y = int((q.v[0].y + q.v[2].y) / 2.0f + 0.5f);
+    return true;
+}

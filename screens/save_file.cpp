@@ -1,0 +1,301 @@
+// save_file.cpp -- reading and writing Data.sav: the header of persistent variables and the
+// three slot lines, each a NUL-terminated text in its own fixed region of the file.
+#include "screens/save_file.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "audio/sound.h"
+#include "gfx/images.h"
+#include "platform/platform.h"
+#include "screens/slot_screens.h"
+#include "script/choices.h"
+#include "script/labels.h"
+#include "script/layers.h"
+#include "script/scenario.h"
+#include "script/tags.h"
+#include "script/variables.h"
+
+const char kSaveFileName[] = "Data.sav";
+int32_t g_loadCount;
+char g_lastSaveDate[kSaveDateSize];
+
+namespace {
+
+// 52 zeros, each with its comma: every variable 0 and an empty slot.
+const char kResetText[] =
+    "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,";
+static_assert(sizeof kResetText - 1 == 104, "the reset text is 52 fields");
+
+// The header's fields after the first, in file order.
+const int kPersistentOrder[] = {6,  7,  8,  21, 22, 23, 24, 25, 26, 27, 30, 31, 32,
+                                33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44};
+constexpr int kStartLabelBackground = 1;  // the opening has no saved scene of its own
+constexpr int kLoadedBackPage = 45;
+
+const char kEraseWord[] = "消去";
+const char kStartLabel[] = "スタート";
+
+int SlotOffset(int slot) { return kSaveHeaderSize + kSaveSlotSize * slot; }
+
+// Appends to a text of the given capacity; false once it no longer fits.
+bool Append(char* out, size_t capacity, size_t* length, const char* format, ...) {
+    if (*length >= capacity) return false;
+    va_list args;
+    va_start(args, format);
+    const int n = std::vsnprintf(out + *length, capacity - *length, format, args);
+    va_end(args);
+    if (n < 0 || size_t(n) >= capacity - *length) {
+        *length = capacity;
+        return false;
+    }
+    *length += size_t(n);
+    return true;
+}
+
+// Copies a text into a fixed field, cut to fit and always terminated.
+void CopyText(char* to, size_t size, const char* from) {
+    const size_t n = from ? strnlen(from, size - 1) : 0;
+    if (n) std::memcpy(to, from, n);
+    to[n] = 0;
+}
+
+int32_t FieldNumber(SaveFields* f, const char* separators) { return ReadNumber(NextSaveField(f, separators)); }
+
+}  // namespace
+
+void ScrambleSave(uint8_t* bytes, int count) {
+    for (int i = 0; i < count; ++i) bytes[i] = uint8_t(bytes[i] + kSaveKey + i);
+}
+
+void UnscrambleSave(uint8_t* bytes, int count) {
+    for (int i = 0; i < count; ++i) bytes[i] = uint8_t(bytes[i] - kSaveKey - i);
+}
+
+void MakeResetSave(uint8_t plain[kSaveFileSize]) {
+    std::memset(plain, 0, kSaveFileSize);
+    std::memcpy(plain, kResetText, sizeof kResetText);
+    for (int k = 0; k < kSaveSlotCount; ++k) std::memcpy(plain + SlotOffset(k), kResetText, sizeof kResetText);
+}
+
+bool ReadSaveFile(uint8_t plain[kSaveFileSize]) {
+    FILE* f = PlatOpenGameFile(kSaveFileName, "rb");
+    const size_t got = f ? std::fread(plain, 1, kSaveFileSize, f) : 0;
+    if (f) std::fclose(f);
+    if (got != size_t(kSaveFileSize)) {
+        MakeResetSave(plain);
+        return false;
+    }
+    UnscrambleSave(plain, kSaveFileSize);
+    return true;
+}
+
+void FormatSaveDate(const std::tm& local, char out[kSaveDateSize]) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%d/%02d/%02d %02d:%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                  local.tm_hour, local.tm_min);
+    CopyText(out, kSaveDateSize, text);
+}
+
+bool BuildHeaderText(char out[kSaveHeaderSize]) {
+    size_t n = 0;
+    out[0] = 0;
+    const int32_t anyKey = (EVariables[6] || EVariables[7] || EVariables[8]) ? 1 : 0;
+    bool ok = Append(out, kSaveHeaderSize, &n, "%d,", anyKey);
+    for (int e : kPersistentOrder) ok = ok && Append(out, kSaveHeaderSize, &n, "%d,", EVariables[e]);
+    return ok;
+}
+
+bool BuildSlotText(const char* label, const char* date, char out[kSaveSlotSize]) {
+    const SavePointRecord& p = SavePoint;
+    int32_t layers = p.layerCount;
+    if (layers < 0) layers = 0;
+    if (layers > kSavedLayerMax) layers = kSavedLayerMax;
+    size_t n = 0;
+    out[0] = 0;
+    bool ok = Append(out, kSaveSlotSize, &n, "1,%d,%s,%d,%d", p.scenarioNumber, label, p.pictureNumber, layers);
+    for (int i = 0; i < layers; ++i)
+        ok = ok && Append(out, kSaveSlotSize, &n, ",%d,%d,%d", p.layerImages[i], p.layerX[i], p.layerY[i]);
+    ok = ok && Append(out, kSaveSlotSize, &n, ",%d,%s,%d,%d,%d,%d,%d,%d,%d,%d,", p.musicNumber, date, g_loadCount,
+                      p.e3to8[0], p.e3to8[1], p.e3to8[2], p.e3to8[3], p.e3to8[4], p.e3to8[5], p.s1);
+    return ok;
+}
+
+void OpenSaveFields(SaveFields* f, const uint8_t* region, int size) {
+    if (size > kSaveSlotSize) size = kSaveSlotSize;
+    std::memcpy(f->text, region, size_t(size));
+    f->text[size] = 0;
+    f->cursor = f->text;
+}
+
+const char* NextSaveField(SaveFields* f, const char* separators) {
+    char* p = f->cursor;
+    while (*p && std::strchr(separators, *p)) ++p;
+    if (!*p) {
+        f->cursor = p;
+        return nullptr;
+    }
+    char* start = p;
+    while (*p && !std::strchr(separators, *p)) ++p;
+    if (*p) *p++ = 0;
+    f->cursor = p;
+    return start;
+}
+
+void ReadPersistentVariables() {
+    uint8_t plain[kSaveFileSize];
+    ReadSaveFile(plain);
+    SaveFields f;
+    OpenSaveFields(&f, plain, kSaveHeaderSize);
+    EVariables[20] = FieldNumber(&f, TagDelimiters);
+    for (int e : kPersistentOrder) EVariables[e] = FieldNumber(&f, TagDelimiters);
+}
+
+void ReadSlotList() {
+    ReleaseSceneImages();
+    uint8_t plain[kSaveFileSize];
+    ReadSaveFile(plain);
+    for (int k = 0; k < kSaveSlotCount; ++k) {
+        SlotEntry& s = SlotScreen.slots[k];
+        SaveFields f;
+        OpenSaveFields(&f, plain + SlotOffset(k), kSaveSlotSize);
+        if (FieldNumber(&f, TagDelimiters) == 0) {
+            s.used = 0;
+            continue;
+        }
+        s.used = 1;
+        NextSaveField(&f, ",");  // scenario
+        NextSaveField(&f, ",");  // label
+        s.thumbnailNumber = FieldNumber(&f, TagDelimiters);
+        bool shared = false;
+        for (int j = 0; j < k; ++j)
+            shared = shared || (SlotScreen.slots[j].used && SlotScreen.slots[j].thumbnailNumber == s.thumbnailNumber);
+        const int32_t t = s.thumbnailNumber;
+        if (!shared && t >= 0 && t < kBackgroundCount) {
+            char path[256];
+            BackgroundPath(t, path);
+            ReleaseTexture(&BackgroundTable[t].texture);
+            BackgroundTable[t].texture = LoadPictureTexture(path, nullptr, false);
+        }
+        int32_t layers = FieldNumber(&f, TagDelimiters);
+        if (layers < 0) layers = 0;
+        for (int32_t i = 0; i < 3 * layers && NextSaveField(&f, ","); ++i) {
+        }
+        NextSaveField(&f, ",");  // music
+        CopyText(s.date, sizeof s.date, NextSaveField(&f, ","));
+    }
+}
+
+bool LoadSlot(int slot) {
+    if (slot < 0 || slot >= kSaveSlotCount) return false;
+    uint8_t plain[kSaveFileSize];
+    ReadSaveFile(plain);
+    SaveFields f;
+    OpenSaveFields(&f, plain + SlotOffset(slot), kSaveSlotSize);
+    SavePointRecord& p = SavePoint;
+
+    NextSaveField(&f, TagDelimiters);  // used
+    p.scenarioNumber = ScenarioNumber = FieldNumber(&f, TagDelimiters);
+    ScenarioPos = ScenarioText;  // the one scenario, whatever number the slot holds
+    CopyText(SavePointLabel, sizeof SavePointLabel, NextSaveField(&f, ","));
+    if (const uint8_t* place = FindSavedLabel(ScenarioPos, SavePointLabel)) {
+        ContinueAt(place);
+    } else {
+        // The rest of the scene is still restored, so the player sees where the save was.
+        ClearPage();
+        StopAtMissingLabel(SavePointLabel);
+    }
+    const bool start = std::strcmp(SavePointLabel, kStartLabel) == 0;
+
+    int32_t thumb = FieldNumber(&f, TagDelimiters);
+    if (start) thumb = kStartLabelBackground;
+    if (thumb < 0 || thumb >= kBackgroundCount) thumb = 0;
+    p.pictureNumber = ForePage().imageNumber = thumb;
+    BackPage().imageNumber = kLoadedBackPage;
+    // A slide or fade of the story left before must not carry over into the loaded scene.
+    const ImageEntry& fore = BackgroundTable[thumb];
+    SetQuadRect(&ForePage().quad, 0, 0, fore.width ? float(fore.width) : 800.0f, fore.height ? float(fore.height) : 600.0f);
+    SetQuadAlpha(&ForePage().quad, 255);
+    SetQuadAlpha(&BackPage().quad, 0);
+    if (!BackgroundTable[thumb].texture) {
+        char path[256];
+        BackgroundPath(thumb, path);
+        BackgroundTable[thumb].texture = LoadPictureTexture(path, nullptr, false);
+    }
+
+    int32_t layers = FieldNumber(&f, TagDelimiters);
+    if (layers < 0) layers = 0;
+    std::memset(p.layerImages, 0, sizeof p.layerImages);
+    for (CharacterLayer& l : CharacterLayers) l.imageNumber = 0;
+    int32_t kept = 0;
+    for (int32_t i = 0; i < layers; ++i) {
+        const int32_t image = FieldNumber(&f, TagDelimiters);
+        const int32_t x = FieldNumber(&f, TagDelimiters);
+        const int32_t y = FieldNumber(&f, TagDelimiters);
+        // Only ten layers exist and only the table's pictures can be shown; the rest is skipped.
+        if (i >= kSavedLayerMax || image < 0 || image >= kCharacterCount) continue;
+        CharacterLayer& l = CharacterLayers[kept];
+        l.visible = 1;
+        l.imageNumber = p.layerImages[kept] = image;
+        ImageEntry& e = CharacterTable[image];
+        if (!e.texture) {
+            char path[256];
+            CharacterPath(image, path);
+            e.texture = LoadPictureTexture(path, &e);
+            if (!e.texture) {
+                p.layerCount = kept;
+                return false;
+            }
+        }
+        SetQuad(&l.quad, 255, float(x), float(y), float(x) + float(e.width), float(y) + float(e.height), 0, 0, 64, 64);
+        p.layerX[kept] = x;
+        p.layerY[kept] = y;
+        ++kept;
+    }
+    p.layerCount = kept;
+
+    int32_t music = FieldNumber(&f, TagDelimiters);
+    if (start) music = -1;
+    p.musicNumber = g_bgmNo = music;
+    CopyText(g_lastSaveDate, sizeof g_lastSaveDate, NextSaveField(&f, ","));
+    g_loadCount = FieldNumber(&f, ",") + 1;
+    for (int i = 0; i < 6; ++i) p.e3to8[i] = EVariables[3 + i] = FieldNumber(&f, ",");
+    p.s1 = SVariables[1] = FieldNumber(&f, ",");
+    return true;
+}
+
+bool WriteSave(const char* word, int slot) {
+    uint8_t plain[kSaveFileSize];
+    ReadSaveFile(plain);  // the other slots keep what they hold
+
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char date[kSaveDateSize];
+    FormatSaveDate(local, date);
+
+    char header[kSaveHeaderSize];
+    char line[kSaveSlotSize];
+    bool ok = BuildHeaderText(header);
+    if (ok) {
+        std::memset(plain, 0, kSaveHeaderSize);
+        std::memcpy(plain, header, std::strlen(header) + 1);
+    }
+    if (ok && slot >= 0 && slot < kSaveSlotCount) {
+        // A label that happens to read like the erase word is saved as any other.
+        ok = BuildSlotText(word, date, line);
+        if (ok) {
+            std::memset(plain + SlotOffset(slot), 0, kSaveSlotSize);
+            std::memcpy(plain + SlotOffset(slot), line, std::strlen(line) + 1);
+        }
+    } else if (ok && std::strcmp(word, kEraseWord) == 0) {
+        MakeResetSave(plain);
+    }
+    if (ok) {
+        ScrambleSave(plain, kSaveFileSize);
+        ok = PlatWriteFileAtomic(kSaveFileName, plain, kSaveFileSize);
+    }
+    if (!ok) PlatMessageBox("セーブデータを書き込めませんでした。前のセーブデータはそのまま残っています。", "ERROR");
+    return ok;
+}

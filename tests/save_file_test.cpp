@@ -1,0 +1,290 @@
+// Data.sav: the slot line and header formats, the two ways of splitting them, the reset file,
+// loading along a chain of saves, and that a failed write never harms the file on disk.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "audio/sound.h"
+#include "gfx/images.h"
+#include "platform/platform.h"
+#include "screens/save_file.h"
+#include "screens/slot_screens.h"
+#include "script/choices.h"
+#include "script/layers.h"
+#include "script/tags.h"
+#include "tests/script_fixture.h"
+
+namespace {
+
+using std::string;
+
+// A game folder of its own (the built pictures linked in) holding the save file.
+class SaveFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(getcwd(oldDir_, sizeof oldDir_), nullptr);
+        folder_ = MakeTempFolder();
+        ASSERT_EQ(symlink((string(QM_GAME_DIR) + "/CG").c_str(), (folder_ + "/CG").c_str()), 0);
+        ASSERT_EQ(chdir(folder_.c_str()), 0);
+        PlatSetScripted(true);
+        for (ImageEntry& e : CharacterTable) e = ImageEntry{};
+        for (ImageEntry& e : BackgroundTable) e = ImageEntry{};
+        ClearScene();
+        SavePoint = SavePointRecord{};
+        g_loadCount = 0;
+        g_bgmNo = -1;
+        StartText(Sjis(u8"*スタート|はじめ\r\nあ[l]\r\n*name|つぎ\r\nい[l]\r\n"));
+    }
+    void TearDown() override {
+        ReleaseSceneImages();
+        ASSERT_EQ(chdir(oldDir_), 0);
+    }
+    std::vector<uint8_t> Plain() {
+        std::vector<uint8_t> bytes = ReadTestFile("Data.sav");
+        UnscrambleSave(bytes.data(), int(bytes.size()));
+        return bytes;
+    }
+    static string Region(const std::vector<uint8_t>& plain, int offset) {
+        return string(reinterpret_cast<const char*>(plain.data() + offset));
+    }
+    // A save file holding these texts in the header and the three slots.
+    static void WriteTexts(const string& header, const string (&slots)[3]) {
+        std::vector<uint8_t> plain(kSaveFileSize, 0);
+        std::memcpy(plain.data(), header.c_str(), header.size() + 1);
+        for (int k = 0; k < 3; ++k) std::memcpy(plain.data() + 128 + 256 * k, slots[k].c_str(), slots[k].size() + 1);
+        ScrambleSave(plain.data(), kSaveFileSize);
+        WriteTestFile("Data.sav", plain);
+    }
+    char oldDir_[4096];
+    string folder_;
+};
+
+void SetExamplePoint() {
+    SavePoint = SavePointRecord{};
+    SavePoint.pictureNumber = 3;
+    SavePoint.layerCount = 1;
+    SavePoint.layerImages[0] = 2;
+    SavePoint.layerX[0] = 100;
+    SavePoint.layerY[0] = 40;
+    SavePoint.musicNumber = 0;
+    SavePoint.e3to8[2] = 1;  // e.5
+    g_loadCount = 4;
+}
+
+TEST_F(SaveFile, SlotLineMatchesTheFormatByteForByte) {
+    char line[kSaveSlotSize];
+    SetExamplePoint();
+    ASSERT_TRUE(BuildSlotText("name", "2010/05/01 09:05", line));
+    EXPECT_STREQ(line, "1,0,name,3,1,2,100,40,0,2010/05/01 09:05,4,0,0,1,0,0,0,0,");
+    // No character: the music follows N directly.
+    SavePoint.layerCount = 0;
+    SavePoint.musicNumber = -1;
+    ASSERT_TRUE(BuildSlotText("name", "2010/05/01 09:05", line));
+    EXPECT_STREQ(line, "1,0,name,3,0,-1,2010/05/01 09:05,4,0,0,1,0,0,0,0,");
+    // A line that cannot fit its 256 bytes is refused rather than cut.
+    EXPECT_FALSE(BuildSlotText(string(250, 'x').c_str(), "2010/05/01 09:05", line));
+
+    std::tm t{};
+    t.tm_year = 110, t.tm_mon = 4, t.tm_mday = 1, t.tm_hour = 9, t.tm_min = 5;
+    char date[kSaveDateSize];
+    FormatSaveDate(t, date);
+    EXPECT_STREQ(date, "2010/05/01 09:05");
+}
+
+TEST_F(SaveFile, TheTwoSplittersKeepOrBreakSpacesAndLetters) {
+    const struct {
+        const char* text;
+        bool comma;
+        std::vector<string> fields;
+    } cases[] = {
+        {"1,0,my label,3,", true, {"1", "0", "my label", "3"}},
+        {"1,0,my label,3,", false, {"1", "0", "my", "label", "3"}},
+        {"2010/05/01 09:05,,4,", true, {"2010/05/01 09:05", "4"}},
+        {"aEbOc=d|e]f\ng", false, {"a", "b", "c", "d", "e", "f", "g"}},
+        {",,,", true, {}},
+    };
+    for (const auto& c : cases) {
+        SaveFields f;
+        OpenSaveFields(&f, reinterpret_cast<const uint8_t*>(c.text), int(std::strlen(c.text)) + 1);
+        std::vector<string> got;
+        while (const char* s = NextSaveField(&f, c.comma ? "," : TagDelimiters)) got.push_back(s);
+        EXPECT_EQ(got, c.fields) << c.text;
+    }
+}
+
+TEST_F(SaveFile, TheHeaderCarriesThePersistentVariablesAndTheKeyFlag) {
+    for (int e = 0; e < kEVariableCount; ++e) EVariables[e] = e;
+    EVariables[6] = 0, EVariables[7] = 2, EVariables[8] = 0, EVariables[20] = 0;
+    char header[kSaveHeaderSize];
+    ASSERT_TRUE(BuildHeaderText(header));
+    EXPECT_STREQ(header, "1,0,2,0,21,22,23,24,25,26,27,30,31,32,33,34,35,36,37,38,39,40,41,42,43,44,");
+    ASSERT_TRUE(WriteSave("name", 0));
+    std::memset(EVariables, 0, sizeof EVariables);
+    ReadPersistentVariables();
+    EXPECT_EQ(EVariables[20], 1);
+    EXPECT_EQ(EVariables[7], 2);
+    EXPECT_EQ(EVariables[44], 44);
+    EXPECT_EQ(EVariables[28], 0);  // not persistent
+    EXPECT_EQ(EVariables[3], 0);
+}
+
+TEST_F(SaveFile, StoredBytesAreShiftedByTheKeyAndTheirPosition) {
+    ASSERT_TRUE(WriteSave("name", 1));
+    const std::vector<uint8_t> stored = ReadTestFile("Data.sav");
+    ASSERT_EQ(stored.size(), size_t(kSaveFileSize));
+    const std::vector<uint8_t> plain = Plain();
+    for (int i : {0, 1, 255, 256, 700, 895}) EXPECT_EQ(stored[i], uint8_t(plain[i] + kSaveKey + i)) << i;
+}
+
+TEST_F(SaveFile, MissingShortAndErasedFilesReadAsNothingSaved) {
+    const string resetText(104, '\0');
+    for (const char* kind : {"missing", "short", "erased"}) {
+        unlink("Data.sav");
+        if (string(kind) == "short") WriteTestFile("Data.sav", std::vector<uint8_t>(100, 0x55));
+        if (string(kind) == "erased") {
+            EVariables[6] = 1;
+            ASSERT_TRUE(WriteSave("name", 2));
+            ASSERT_TRUE(WriteSave(Sjis(u8"消去").c_str(), -1));
+        }
+        for (int32_t& e : EVariables) e = 9;
+        ReadPersistentVariables();
+        for (int e : {20, 6, 7, 8, 21, 27, 30, 44}) EXPECT_EQ(EVariables[e], 0) << kind << " e." << e;
+        ReadSlotList();
+        for (const SlotEntry& s : SlotScreen.slots) EXPECT_EQ(s.used, 0) << kind;
+    }
+    // Reading never writes: a short file stays until the player saves or erases.
+    unlink("Data.sav");
+    ReadSlotList();
+    EXPECT_NE(access("Data.sav", F_OK), 0);
+    WriteTestFile("Data.sav", std::vector<uint8_t>(100, 0x55));
+    ReadPersistentVariables();
+    EXPECT_EQ(ReadTestFile("Data.sav").size(), 100u);
+    // The erased file holds the reset text in every region.
+    ASSERT_TRUE(WriteSave(Sjis(u8"消去").c_str(), -1));
+    const std::vector<uint8_t> plain = Plain();
+    const string zeros52 = [] {
+        string s;
+        for (int i = 0; i < 52; ++i) s += "0,";
+        return s;
+    }();
+    for (int offset : {0, 128, 384, 640}) EXPECT_EQ(Region(plain, offset), zeros52) << offset;
+}
+
+TEST_F(SaveFile, OnlyTheTitlesEraseErases) {
+    SetExamplePoint();
+    ASSERT_TRUE(WriteSave("name", 0));
+    // A save point that happens to be called like the erase word saves as any label.
+    ASSERT_TRUE(WriteSave(Sjis(u8"消去").c_str(), 1));
+    ASSERT_TRUE(WriteSave((Sjis(u8"消去") + "x").c_str(), -1));
+    const std::vector<uint8_t> plain = Plain();
+    EXPECT_EQ(Region(plain, 128).substr(0, 9), "1,0,name,");
+    EXPECT_EQ(Region(plain, 384).substr(0, 4 + Sjis(u8"消去").size()), "1,0," + Sjis(u8"消去"));
+}
+
+TEST_F(SaveFile, SavingOneSlotLeavesTheOthersByteForByte) {
+    string slots[3] = {"1,0,a,2,0,-1,2001/01/01 00:00,0,0,0,0,0,0,0,0,", "0,", "1,0,c,4,0,-1,2002/02/02 02:02,7,0,0,0,0,0,0,0,"};
+    WriteTexts("0,", slots);
+    std::vector<uint8_t> before = Plain();
+    SetExamplePoint();
+    ASSERT_TRUE(WriteSave("name", 1));
+    std::vector<uint8_t> after = Plain();
+    EXPECT_TRUE(std::equal(before.begin() + 128, before.begin() + 384, after.begin() + 128));
+    EXPECT_TRUE(std::equal(before.begin() + 640, before.end(), after.begin() + 640));
+    EXPECT_EQ(Region(after, 384).substr(0, 20), "1,0,name,3,1,2,100,4");
+}
+
+TEST_F(SaveFile, AFailedWriteLeavesTheOldFileAndSaysSo) {
+    SetExamplePoint();
+    ASSERT_TRUE(WriteSave("name", 0));
+    const std::vector<uint8_t> before = ReadTestFile("Data.sav");
+    // The temporary file cannot be made: a folder stands in its place.
+    ASSERT_EQ(mkdir("Data.sav.tmp", 0700), 0);
+    const int boxes = PlatMessageBoxCount();
+    EXPECT_FALSE(WriteSave("other", 1));
+    EXPECT_FALSE(WriteSave(Sjis(u8"消去").c_str(), -1));
+    EXPECT_EQ(ReadTestFile("Data.sav"), before);
+    EXPECT_EQ(PlatMessageBoxCount(), boxes + 2);
+    rmdir("Data.sav.tmp");
+    // A file written under another letter case is the same file, replaced in place.
+    ASSERT_EQ(rename("Data.sav", "DATA.sav"), 0);
+    ASSERT_TRUE(WriteSave("other", 1));
+    EXPECT_NE(access("DATA.sav", F_OK), -1);
+    EXPECT_EQ(access("Data.sav", F_OK), -1);
+}
+
+TEST_F(SaveFile, LoadsAlongAChainCountAndRestoreTheScene) {
+    EVariables[5] = 3;
+    SVariables[1] = 2;
+    SetQuad(&CharacterLayers[3].quad, 255, 120, 30, 520, 630, 0, 0, 64, 64);
+    CharacterLayers[3].visible = 1;
+    CharacterLayers[3].imageNumber = 1;
+    ForePage().imageNumber = 6;
+    g_bgmNo = 2;
+    std::memcpy(SavePointLabel, "name", 5);
+    RecordSavePoint();
+    g_loadCount = 0;
+    ASSERT_TRUE(WriteSave(SavePointLabel, 0));
+    ClearScene();
+    std::memset(EVariables, 0, sizeof EVariables);
+    ASSERT_TRUE(LoadSlot(0));
+    EXPECT_EQ(g_loadCount, 1);
+    EXPECT_EQ(ForePage().imageNumber, 6);
+    EXPECT_EQ(BackPage().imageNumber, 45);
+    EXPECT_EQ(g_bgmNo, 2);
+    EXPECT_EQ(EVariables[5], 3);
+    EXPECT_EQ(SVariables[1], 2);
+    ASSERT_EQ(CharacterLayers[0].visible, 1);
+    EXPECT_EQ(CharacterLayers[0].imageNumber, 1);
+    EXPECT_FLOAT_EQ(CharacterLayers[0].quad.v[0].x, 120 - 0.5f);  // whole pixels come back exactly
+    EXPECT_FLOAT_EQ(CharacterLayers[0].quad.v[0].y, 30 - 0.5f);
+    EXPECT_EQ(Page().substr(0, Sjis(u8"い").size()), Sjis(u8"い"));  // the line after the label
+    ASSERT_TRUE(WriteSave(SavePointLabel, 1));
+    ASSERT_TRUE(LoadSlot(1));
+    EXPECT_EQ(g_loadCount, 2);
+    EXPECT_EQ(std::strlen(g_lastSaveDate), 16u);  // YYYY/MM/DD hh:mm
+}
+
+TEST_F(SaveFile, TheOpeningLabelLoadsWithItsOwnPictureAndNoMusic) {
+    string slots[3] = {Sjis(u8"1,0,スタート,7,0,3,2010/05/01 09:05,0,0,0,0,0,0,0,0,"), "0,", "0,"};
+    WriteTexts("0,", slots);
+    ASSERT_TRUE(LoadSlot(0));
+    EXPECT_EQ(ForePage().imageNumber, 1);
+    EXPECT_EQ(SavePoint.pictureNumber, 1);
+    EXPECT_EQ(g_bgmNo, -1);
+    EXPECT_STREQ(g_lastSaveDate, "2010/05/01 09:05");
+    EXPECT_EQ(Page().substr(0, Sjis(u8"あ").size()), Sjis(u8"あ"));  // the title is not shown again
+}
+
+TEST_F(SaveFile, BadSlotLinesAreReadWithinBounds) {
+    // Twelve triples, pictures outside the table, a background number far off.
+    string line = "1,0,name,999,12";
+    for (int i = 0; i < 12; ++i) line += i % 2 ? ",1,10,20" : ",99,0,0";
+    line += ",2,2011/11/11 11:11,5,1,2,3,4,5,6,7,";
+    string slots[3] = {line, "0,", "0,"};
+    WriteTexts("0,", slots);
+    ASSERT_TRUE(LoadSlot(0));
+    EXPECT_EQ(ForePage().imageNumber, 0);
+    EXPECT_LE(SavePoint.layerCount, 10);
+    for (int i = 0; i < SavePoint.layerCount; ++i) EXPECT_EQ(CharacterLayers[i].imageNumber, 1);
+    EXPECT_EQ(g_bgmNo, 2);
+    EXPECT_STREQ(g_lastSaveDate, "2011/11/11 11:11");
+    EXPECT_EQ(g_loadCount, 6);
+    EXPECT_EQ(SVariables[1], 7);
+}
+
+TEST_F(SaveFile, ASavedLabelMissingFromTheScenarioStopsTheScript) {
+    string slots[3] = {"1,0,gone,2,0,-1,2010/05/01 09:05,0,0,0,0,0,0,0,0,", "0,", "0,"};
+    WriteTexts("0,", slots);
+    const int boxes = PlatMessageBoxCount();
+    LoadSlot(0);
+    ASSERT_EQ(PlatMessageBoxCount(), boxes + 1);
+    EXPECT_NE(string(PlatMessageBoxAt(boxes)).find("*gone"), string::npos);
+    EXPECT_EQ(ScriptWaiting, 1);
+    EXPECT_EQ(ForePage().imageNumber, 2);  // the scene is still restored
+}
+
+}  // namespace

@@ -1,16 +1,37 @@
-// minigame.h -- the escape scenes, chosen by s.0, and their picture sets.
+// minigame.h -- the escape scenes: the dispatcher chosen by s.0, their picture sets, the
+// caption bar, the shared random generator and the preparation at story entry and load.
 #pragma once
 
 #include <cstdint>
 
-extern uint32_t g_randomSeed;
+#include "gfx/quad.h"
 
+// The only random generator of the game, used by the escape scenes alone. The title and a
+// load seed it from the frame clock; every draw advances it, so a seed fixes every outcome.
+extern uint32_t g_randomSeed;
+// seed = seed * 48828125 + 1 (mod 2^32); returns the new seed.
+uint32_t NextRandom();
+
+constexpr int kCaptionCount = 3;
+constexpr int kCaptionSize = 256;
+
+// The strip under the scenes' instructions, and where they are written; set by PrepareCaptions.
+extern Quad CaptionBarQuad;
+extern PlatRect CaptionRect;
+extern char Captions[kCaptionCount][kCaptionSize];  // one per scene, code page 932
+
+// Once a frame in the story and scene modes: runs the scene s.0 names (1 crate, 2 key ring,
+// 3 corridor, 31 silence the footsteps); any other value runs nothing.
 void MiniGameFrame();
 // [createtx N]: loads picture set N (1 to 3); other numbers do nothing.
 void LoadMiniGameImages(int32_t n);
 // [releasetx N]: releases what [createtx N] loaded; other numbers do nothing.
 void ReleaseMiniGameImages(int32_t n);
-// Draws the running escape scene (chosen by s.0).
+// Draws the scene of the current mode (131, 141, 151), before the cursor.
 void DrawMiniGame();
-// Readies the escape scenes whenever the story is entered or a game is loaded.
+// Readies the escape scenes whenever the story is entered or a game is loaded; a scene
+// started later in that story uses what is made here.
 void PrepareMiniGames();
+void PrepareCaptions();
+// Caption n (1 to 3) in white, right-aligned, over the black strip when asked.
+void DrawCaption(int n, bool withBar);

@@ -1,0 +1,108 @@
+// crate.cpp -- leaving the crate: five footstep voices that swell and fade at random, and the
+// record of whether one was sounding when the player climbed out.
+#include "minigames/crate.h"
+
+#include "app/frame.h"
+#include "app/input.h"
+#include "audio/sound.h"
+#include "gfx/images.h"
+#include "minigames/minigame.h"
+#include "script/layers.h"
+#include "script/variables.h"
+
+// The sound numbers are fixed, so silencing before any preparation stops only footsteps.
+FootstepVoice FootstepVoices[kFootstepVoices] = {
+    {0, 0.0f, 40, 0, 0}, {0, 0.0f, 41, 0, 0}, {0, 0.0f, 42, 0, 0}, {0, 0.0f, 43, 0, 0}, {0, 0.0f, 44, 0, 0},
+};
+
+namespace {
+
+constexpr int32_t kQuietVolume = -1800;  // hundredths of a dB: where a voice starts and ends
+
+void StartVoice(int i) {
+    FootstepVoice& v = FootstepVoices[i];
+    v.state = 1;
+    PlayOnPath(v.soundNumber, i);
+    v.playCount += 1;
+}
+
+// Swells to just above full volume, then fades back below the quiet level.
+void StepVoice(int i) {
+    FootstepVoice& v = FootstepVoices[i];
+    const double step = 1.5 * (i + 1);
+    switch (v.state) {
+        case 0: {
+            const uint32_t r = NextRandom() % 10000u;
+            if (r / 100.0 < v.chance) StartVoice(i);
+            break;
+        }
+        case 1: {
+            const int32_t volume = int32_t(g_pathVolume[i] + step);
+            SetPathVolume(i, volume);
+            if (volume > 0) v.state = 2;
+            break;
+        }
+        case 2: {
+            const int32_t volume = int32_t(g_pathVolume[i] - step);
+            SetPathVolume(i, volume);
+            if (volume < kQuietVolume) {
+                v.state = 0;
+                StopOnPerformance(v.soundNumber);
+                // Every second pass makes the voice rarer, until it stops coming at all.
+                if (v.playCount % 2 == 0) v.chance = v.chance - 0.04f;
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+void PrepareCrate() {
+    // Stored only: each path takes its volume when its voice starts.
+    for (int32_t& volume : g_pathVolume) volume = kQuietVolume;
+    for (int i = 0; i < kFootstepVoices; ++i) {
+        FootstepVoice& v = FootstepVoices[i];
+        v.state = 0;
+        v.soundNumber = 40 + i;
+        v.startFlag = 0;
+        v.chance = float(0.05 * i + 0.05);
+    }
+    // The scene opens with a guard already walking.
+    FootstepVoices[0].startFlag = 1;
+}
+
+void CrateFrame() {
+    for (int i = 0; i < kFootstepVoices; ++i) {
+        if (!FootstepVoices[i].startFlag) continue;
+        StartVoice(i);
+        FootstepVoices[i].startFlag = 0;
+    }
+    for (int i = 0; i < kFootstepVoices; ++i) StepVoice(i);
+
+    int32_t sounding = 0;
+    for (const FootstepVoice& v : FootstepVoices)
+        if (v.state != 0) sounding = 1;
+    EVariables[0] = sounding;
+
+    if (LeftPressed() && g_frameNo == ModeMiniGame1) {
+        g_frameNo = ModeStory;
+        SVariables[0] = 0;
+        // The voices go on at full loudness: the guard hears the crate open.
+        for (int i = 0; i < kFootstepVoices; ++i) SetPathVolume(i, g_masterVolume);
+    }
+}
+
+void SilenceFootsteps() {
+    for (FootstepVoice& v : FootstepVoices) {
+        v.state = 0;
+        StopOnPerformance(v.soundNumber);
+    }
+}
+
+void DrawCrate() {
+    DrawQuad(MiniGame1Tex, &ForePage().quad);
+    DrawCaption(1, true);
+}

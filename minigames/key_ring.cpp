@@ -1,0 +1,235 @@
+// key_ring.cpp -- choosing the key: the random arrangement of three rings, the rotated hit
+// test under the pointer, the clock, and the story fragments of an attempt and of the guard.
+#include "minigames/key_ring.h"
+
+#include <cmath>
+
+#include "app/frame.h"
+#include "app/input.h"
+#include "audio/sound.h"
+#include "gfx/fonts.h"
+#include "gfx/images.h"
+#include "minigames/minigame.h"
+#include "script/layers.h"
+#include "script/scenario.h"
+#include "script/variables.h"
+
+KeyRecord KeyRecords[kKeyCount];
+KeyRingScene KeyRing;
+
+namespace {
+
+// Rows of the three-state pictures, as texture v; the stored thirds of the original art.
+constexpr float kThird = 21.333f / 64.0f;
+constexpr float kTwoThirds = 42.666f / 64.0f;
+constexpr int kCandidates = 12;
+
+// An attempt: two exchanges, then the right key continues the story and any other brings the
+// player back to the rings. The backslash joins lines and swallows the space after it.
+const char kKeyFragment[] =
+    "[image 3 layer=base left=0 top=0]\\\n"
+    " 【トゥリ】\n"
+    "「これよ、たぶん。回してみて」[l][playse 30]\n"
+    "[ct]\n"
+    "【ベナ】\n"
+    "「……静かに、いくよ」[l][playse 30]\n"
+    "[ct]\n"
+    "[if exp=\"e.1 == 1\"]\\\n"
+    "　[playbgm 1][jump 0 target=\"*鍵開く\"]\n"
+    "[endif]\\\n"
+    "　【ベナ】\n"
+    "「だめだ、びくともしない」[l][playse 30]\n"
+    "[ct]\n"
+    "【トゥリ】\n"
+    "「じゃあ次のを。早く、見張りが戻ってくる」[l][playse 30]\n"
+    "[ct]\n"
+    "【ベナ】\n"
+    "「わかってる。もう一本だけ」[l][playse 30][slgkey]\n"
+    "[ct]\n";
+
+// Too slow: the guard finds them and the escape ends.
+const char kTimeOutFragment[] =
+    "[image 3 layer=base left=0 top=0][playbgm 1]\\\n"
+    " 【？？？】\n"
+    "「そこで何をしている！」[l][playse 30]\n"
+    "[ct]\n"
+    "カンテラの灯りが、二人の顔を照らし出した。[l][playse 30]\n"
+    "[ct]\n"
+    "鍵束がベナの手から落ち、石の床で鳴った。[l][playse 30]\n"
+    "[ct]\n"
+    "地上の夜空は、もう遠かった。[l][playse 30]\n"
+    "[ct]\n"
+    "[gameover 48]\n"
+    "[ct]\n";
+
+void SetRows(Quad* q, float top, float bottom) {
+    q->v[0].v = q->v[1].v = top;
+    q->v[2].v = q->v[3].v = bottom;
+}
+
+struct Vec {
+    float x, y;
+};
+
+float Dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y; }
+
+Vec Midpoint(const ScreenVertex& a, const ScreenVertex& b) { return {(a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f}; }
+
+// A zero-length vector stays zero: the pointer's box has no height.
+Vec UnitFrom(Vec from, Vec to) {
+    const Vec d = {to.x - from.x, to.y - from.y};
+    const float length = std::sqrt(d.x * d.x + d.y * d.y);
+    if (length == 0.0f) return {0.0f, 0.0f};
+    return {d.x / length, d.y / length};
+}
+
+struct Box {
+    Vec centre, u, w;  // u pairs with the half height, w with the half width
+    float h, s;
+};
+
+Box BoxOf(const SizedQuad* q) {
+    const ScreenVertex* v = q->quad.v;
+    Box b;
+    b.centre = Midpoint(v[0], v[2]);
+    b.u = UnitFrom(b.centre, Midpoint(v[0], v[1]));
+    b.w = UnitFrom(b.centre, Midpoint(v[1], v[2]));
+    b.h = q->halfHeight;
+    b.s = q->halfWidth;
+    return b;
+}
+
+// Whether the axis separates the boxes; the box that owns it counts with its plain extent.
+bool Separates(Vec t, Vec axis, float own, const Box& other) {
+    return std::fabs(Dot(t, axis)) >= own + std::fabs(other.h * Dot(other.u, axis)) +
+                                          std::fabs(other.s * Dot(other.w, axis));
+}
+
+// The fan of one ring: keys 3 to 15 degrees apart, centred on straight down.
+void ArrangeRing(int ring) {
+    int32_t angle[kKeysPerRing];
+    angle[0] = 0;
+    for (int k = 0; k < kKeysPerRing - 1; ++k) angle[k + 1] = angle[k] + int32_t(NextRandom() % 13u) + 3;
+    const int32_t base = 90 - angle[kKeysPerRing - 1] / 2;
+    for (int k = 0; k < kKeysPerRing; ++k) {
+        KeyRecord& key = KeyRecords[ring * kKeysPerRing + k];
+        SetSizedQuad(&key.box, 0, 0, 180, 10, 0, 0, 64, 21.333f);
+        const int32_t theta = angle[k] + base;
+        RotateQuad(&key.box.quad, float(theta));
+        // Hang the bar's first corner on a circle of radius 80 around the ring's centre.
+        const double radians = theta * M_PI / 180.0;
+        const float x0 = key.box.quad.v[0].x, y0 = key.box.quad.v[0].y;
+        TranslateQuad(&key.box.quad, float(100.0 + 80.0 * std::cos(radians) - x0),
+                      float(100.0 + 80.0 * std::sin(radians) - y0), 0.0f);
+    }
+}
+
+void ChooseKeys() {
+    int32_t c[kCandidates];
+    for (int j = 0; j < kCandidates; ++j) {
+        bool repeated;
+        do {
+            c[j] = int32_t(NextRandom() % 45u);
+            repeated = false;
+            for (int i = 0; i < j; ++i) repeated = repeated || c[i] == c[j];
+        } while (repeated);
+    }
+    // A suspect on the first ring opens the lock three times less often than one elsewhere.
+    int right = 0;
+    for (int j = 0; j < kCandidates; ++j) {
+        const uint32_t r = NextRandom();
+        if (c[j] < 15 ? r % 15u == 0 : r % 5u == 0) {
+            right = j;
+            break;
+        }
+    }
+    for (int j = 0; j < kCandidates; ++j) KeyRecords[c[j]].kind = j == right ? 2 : 1;
+}
+
+}  // namespace
+
+bool OverlapBoxes(const SizedQuad* a, const SizedQuad* b) {
+    const Box A = BoxOf(a), B = BoxOf(b);
+    const Vec t = {A.centre.x - B.centre.x, A.centre.y - B.centre.y};
+    if (Separates(t, A.u, A.h, B)) return false;
+    if (Separates(t, A.w, A.s, B)) return false;
+    if (Separates(t, B.u, B.h, A)) return false;
+    if (Separates(t, B.w, B.s, A)) return false;
+    return true;
+}
+
+void PrepareKeyRing() {
+    SetQuad(&KeyRing.ring, 255, 0, 0, 200, 200, 0, 0, 64, 64);
+    SetQuad(&KeyRing.icons[0], 255, 70, 100, 198, 228, 0, 0, 64, 21.333f);
+    SetQuad(&KeyRing.icons[1], 255, 70, 240, 198, 368, 0, 0, 64, 21.333f);
+    SetQuad(&KeyRing.icons[2], 255, 70, 380, 198, 508, 0, 0, 64, 21.333f);
+    for (KeyRecord& key : KeyRecords) key.kind = 0;
+    for (int ring = 0; ring < kKeyRings; ++ring) ArrangeRing(ring);
+    TranslateQuad(&KeyRing.ring, 400, 100, 0);
+    for (KeyRecord& key : KeyRecords) TranslateQuad(&key.box.quad, 400, 100, 0);
+    ChooseKeys();
+    KeyRing.currentRing = 0;
+    KeyRing.started = 0;
+}
+
+void KeyRingFrame() {
+    if (!KeyRing.started) {
+        // Coming back after a wrong key keeps the clock running.
+        KeyRing.startTime = g_frameStartTime;
+        KeyRing.started = 1;
+    }
+
+    bool found = false;
+    const int ring = KeyRing.currentRing;
+    if (ring >= 0 && ring < kKeyRings) {
+        for (int k = 0; k < kKeysPerRing; ++k) {
+            KeyRecord& key = KeyRecords[ring * kKeysPerRing + k];
+            if (!found && OverlapBoxes(&key.box, &g_input.pointQuad)) {
+                if (key.kind != 0)
+                    SetRows(&key.box.quad, kTwoThirds, 1.0f);
+                else
+                    SetRows(&key.box.quad, kThird, kTwoThirds);
+                if (key.hoverSound) PlayEffect(45);
+                key.hoverSound = 0;
+                if (LeftPressed()) {
+                    PlayEffect(46);
+                    if (key.kind == 2) EVariables[1] = 1;
+                    RunScriptFragment(kKeyFragment);
+                }
+                // Only the first key under the pointer reacts; keys lying over it show plain.
+                found = true;
+            } else {
+                SetRows(&key.box.quad, 0.0f, kThird);
+                key.hoverSound = 1;
+            }
+        }
+    }
+
+    for (int i = 0; i < kKeyRings; ++i) {
+        Quad& icon = KeyRing.icons[i];
+        if (HitTest(&g_input.pointQuad.quad, &icon)) {
+            SetRows(&icon, kThird, kTwoThirds);
+            if (LeftPressed()) {
+                KeyRing.currentRing = i;
+                PlayEffect(51);
+            }
+        } else if (i == KeyRing.currentRing) {
+            SetRows(&icon, kTwoThirds, 1.0f);
+        } else {
+            SetRows(&icon, 0.0f, kThird);
+        }
+    }
+
+    // Last, so running out of time wins over a key tried in the same frame.
+    if (g_frameStartTime - KeyRing.startTime > kKeyRingTimeLimitMs) RunScriptFragment(kTimeOutFragment);
+}
+
+void DrawKeyRing() {
+    DrawQuad(MiniGame2Tex[0], &ForePage().quad);
+    DrawQuad(MiniGame2Tex[1], &KeyRing.ring);
+    for (const Quad& icon : KeyRing.icons) DrawQuad(MiniGame2Tex[2], &icon);
+    DrawCaption(2, false);
+    const int ring = KeyRing.currentRing;
+    if (ring < 0 || ring >= kKeyRings) return;
+    for (int k = 0; k < kKeysPerRing; ++k) DrawQuad(MiniGame2Tex[3], &KeyRecords[ring * kKeysPerRing + k].box.quad);
+}

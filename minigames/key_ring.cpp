@@ -19,7 +19,7 @@ KeyRingScene KeyRing;
 
 namespace {
 
-// Rows of the three-state pictures, as texture v; the stored thirds of the original art.
+// Rows of the three-state pictures, as texture v: the thirds are 21.333 and 42.666 sixty-fourths.
 constexpr float kThird = 21.333f / 64.0f;
 constexpr float kTwoThirds = 42.666f / 64.0f;
 constexpr int kCandidates = 12;

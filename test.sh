@@ -1,8 +1,24 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test.
+# Installs what is missing, builds, and runs every test: the normal build, the same suite
+# under AddressSanitizer and UndefinedBehaviorSanitizer, and a short run of each fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/deps.sh
+jobs=$(nproc)
+
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$(nproc)"
+cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j 2
+
+# Sanitizers. Leak reports are off: the GL driver and fontconfig keep allocations for the
+# life of the process that LeakSanitizer cannot tell from ours once the driver is unloaded.
+# The pacing and real-window tests measure time, which the sanitizers stretch.
+cmake -S . -B build-asan -DQM_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build-asan -j "$jobs"
+ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-asan --output-on-failure -j 2 -E 'RealLoop|window'
+
+# Fuzzing: a fixed number of runs of each target (tests/fuzz.sh SECONDS for a campaign).
+tests/fuzz.sh --runs 5000
+
+ctest --test-dir build --output-on-failure -j 2 -R 'playtest.smoke'

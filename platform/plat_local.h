@@ -12,6 +12,7 @@ struct PlatState {
     bool quit;
     bool minimised;
     bool scripted;
+    bool quietBoxes;        // recorded message boxes are not echoed (fuzzing)
     bool renderFrame;       // draw this frame into pixels
     bool softwareRenderer;  // the last resort, truncating and nearest-sampling
     uint32_t scriptedClock;

@@ -140,6 +140,8 @@ struct PlatFrameRecord {
 extern PlatFrameRecord g_platFrame;
 
 void PlatSetScripted(bool scripted);
+// Recorded message boxes are not echoed to stderr (for fuzzing, where thousands are shown).
+void PlatSetQuietMessageBoxes(bool quiet);
 bool PlatIsScripted();
 void PlatSetScriptedClock(uint32_t ms);
 void PlatSetScriptedInput(int x, int y, bool left, bool right, const uint8_t keys[256]);

@@ -14,8 +14,42 @@ namespace {
 
 bool Drawing() { return g_plat.renderer && (!g_plat.scripted || g_plat.renderFrame); }
 
+constexpr uint32_t kMaxPictureSide = 4096;
+
+uint32_t Big32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint32_t Little32(const uint8_t* p) { return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0]; }
+
+// The game's pictures are PNG (BMP for tests). Anything else, and any picture that claims
+// sides past 4096 pixels, is refused before a decoder spends seconds or gigabytes on it.
+bool PlausiblePicture(const uint8_t* data, size_t length) {
+    static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    uint32_t w = 0, h = 0;
+    if (length >= 24 && std::memcmp(data, kPng, 8) == 0 && std::memcmp(data + 12, "IHDR", 4) == 0) {
+        w = Big32(data + 16);
+        h = Big32(data + 20);
+        // Every chunk must lie inside the buffer and IEND must close it: a decoder that reads
+        // past the end of a broken file can otherwise spin for ever.
+        size_t at = 8;
+        bool ended = false;
+        while (!ended && at + 12 <= length) {
+            const uint32_t chunk = Big32(data + at);
+            if (chunk > length - at - 12) return false;
+            ended = std::memcmp(data + at + 4, "IEND", 4) == 0;
+            at += 12 + size_t(chunk);
+        }
+        if (!ended) return false;
+    } else if (length >= 26 && data[0] == 'B' && data[1] == 'M') {
+        w = Little32(data + 18);
+        const int32_t signedHeight = int32_t(Little32(data + 22));
+        h = signedHeight < 0 ? uint32_t(-int64_t(signedHeight)) : uint32_t(signedHeight);
+    } else {
+        return false;
+    }
+    return w > 0 && h > 0 && w <= kMaxPictureSide && h <= kMaxPictureSide;
+}
+
 SDL_Surface* DecodePicture(const uint8_t* data, size_t length) {
-    if (!data || length == 0 || length > 0x7fffffff) return nullptr;
+    if (!data || length == 0 || length > 0x7fffffff || !PlausiblePicture(data, length)) return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(data, int(length));
     if (!rw) return nullptr;
     return IMG_Load_RW(rw, 1);

@@ -174,7 +174,7 @@ void PlatMessageBox(const char* textSjis, const char* captionSjis) {
     ++g_platFrame.messageBoxCount;
     const char* noDialogs = std::getenv("QUELLMARK_NO_DIALOGS");
     if (g_plat.scripted || g_plat.headless || !g_plat.window || (noDialogs && *noDialogs)) {
-        std::fprintf(stderr, "[%s] %s\n", caption, text);
+        if (!g_plat.quietBoxes) std::fprintf(stderr, "[%s] %s\n", caption, text);
         return;
     }
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, g_plat.window);
@@ -190,6 +190,8 @@ const char* PlatMessageBoxAt(int index) {
     int first = s_boxCount - kept;
     return s_boxes[(first + index) % kMaxBoxes];
 }
+
+void PlatSetQuietMessageBoxes(bool quiet) { g_plat.quietBoxes = quiet; }
 
 void PlatSetScripted(bool scripted) {
     g_plat.scripted = scripted;

@@ -389,6 +389,8 @@ TEST_F(MixedOutput, MusicAndAnEffectAreHeardTogetherThenMuteSilencesBoth) {
         usleep(400000);
         return Written();
     };
+    // Loading takes its time (more so under sanitizers): the music starts where the file is now.
+    const size_t start = Written();
     StartMusic(0);
     const size_t a = phase();
     PlayEffect(30);
@@ -409,7 +411,7 @@ TEST_F(MixedOutput, MusicAndAnEffectAreHeardTogetherThenMuteSilencesBoth) {
 
     // Judge 100 ms windows well inside each phase: the file lags its buffers a little.
     const size_t margin = kRate / 10, window = kRate / 10;
-    const size_t starts[] = {margin, a + margin, b + margin, c + margin, d + margin};
+    const size_t starts[] = {start + margin, a + margin, b + margin, c + margin, d + margin};
     const size_t ends[] = {a, b, c, d, e};
     for (int i = 0; i < 5; ++i) ASSERT_LE(starts[i] + window + margin, ends[i]) << "phase " << i << " too short";
 

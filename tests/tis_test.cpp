@@ -39,7 +39,7 @@ TEST_F(TisFiles, InvertsExactlyTheFirst1075Bytes) {
         size_t length = 99;
         ASSERT_TRUE(LoadTisFile(".\\CG\\p.tis", &data, &length)) << n;
         ASSERT_EQ(length, n);
-        EXPECT_EQ(std::memcmp(data, plain.data(), n), 0) << "length " << n;
+        if (n > 0) EXPECT_EQ(std::memcmp(data, plain.data(), n), 0) << "length " << n;
         FreeTisFile(data);
     }
 }

@@ -1,0 +1,75 @@
+// Bad data the game may meet on a player's disk: each is refused with a clear message and
+// the game goes on. (Crashes found by fuzzing are kept here as regression cases.)
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+
+#include "gfx/images.h"
+#include "gfx/tis.h"
+#include "platform/platform.h"
+#include "tests/test_support.h"
+
+namespace {
+
+class BadPictures : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(getcwd(oldDir_, sizeof oldDir_), nullptr);
+        dir_ = MakeTempFolder();
+        ASSERT_EQ(chdir(dir_.c_str()), 0);
+        mkdir("CG", 0755);
+        PlatSetScripted(true);
+    }
+    void TearDown() override { ASSERT_EQ(chdir(oldDir_), 0); }
+    std::string dir_;
+    char oldDir_[4096];
+};
+
+std::vector<uint8_t> Scrambled(std::vector<uint8_t> plain) {
+    InvertTisBytes(plain.data(), plain.size());
+    return plain;
+}
+
+TEST_F(BadPictures, EachIsRefusedQuicklyWithItsPathNamed) {
+    const std::vector<uint8_t> good = ReadTestFile(std::string(QM_GAME_DIR) + "/CG/cursor.tis");
+    ASSERT_GT(good.size(), 200u);
+    std::vector<uint8_t> truncated(good.begin(), good.begin() + long(good.size() / 2));
+    std::vector<uint8_t> huge = good;  // a PNG header that claims 100000 x 100000 pixels
+    InvertTisBytes(huge.data(), huge.size());
+    huge[16] = 0, huge[17] = 1, huge[18] = 0x86, huge[19] = 0xA0;
+    huge[20] = 0, huge[21] = 1, huge[22] = 0x86, huge[23] = 0xA0;
+    InvertTisBytes(huge.data(), huge.size());
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool present;
+    } cases[] = {
+        {"missing", {}, false},
+        {"empty", {}, true},
+        {"text", Scrambled({'h', 'e', 'l', 'l', 'o', '\n'}), true},
+        {"unscrambled", Scrambled(good), true},  // a plain PNG saved without the scramble
+        {"truncated", truncated, true},
+        {"huge", huge, true},
+        {"chunk-loop", ReadTestFile(std::string(QM_SOURCE_DIR) + "/tests/data/picture-chunk-loop.tis"), true},
+        {"chunk-loop-2", ReadTestFile(std::string(QM_SOURCE_DIR) + "/tests/data/picture-chunk-loop-2.tis"), true},
+    };
+    for (const auto& c : cases) {
+        const std::string path = std::string("CG/") + c.name + ".tis";
+        if (c.present) WriteTestFile(path, c.bytes);
+        const int before = PlatMessageBoxCount();
+        const auto start = std::chrono::steady_clock::now();
+        ImageEntry e{};
+        const std::string game = std::string(".\\CG\\") + c.name + ".tis";
+        EXPECT_EQ(LoadPictureTexture(game.c_str(), &e), nullptr) << c.name;
+        EXPECT_FALSE(ReadPictureInfo(game.c_str(), &e)) << c.name;
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0) << c.name;
+        ASSERT_EQ(PlatMessageBoxCount(), before + 1) << c.name;
+        EXPECT_EQ(std::string(PlatMessageBoxAt(before)), u8"読み込み失敗\t" + game) << c.name;
+    }
+}
+
+}  // namespace

@@ -96,7 +96,8 @@ void ImageTag(int32_t length) {
         if (ValidBackground(p.imageNumber) && p.imageNumber != n && !BackgroundShownElsewhere(p.imageNumber, page))
             ReleaseTexture(&BackgroundTable[p.imageNumber].texture);
         p.imageNumber = n;
-        LoadBackground(n);
+        // Background 0 is "no picture": there is no file to load and nothing to report.
+        if (n != 0) LoadBackground(n);
         SetQuadRect(&p.quad, 0, 0, float(BackgroundTable[n].width), float(BackgroundTable[n].height));
         return;
     }

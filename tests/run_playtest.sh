@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
-# Runs one playtest script against the built game. When the script has a scenario of its own
-# (NAME.scenario.txt beside NAME.pt), it plays in a copy of the game folder holding that
-# scenario instead of the shipped one. Screenshots go to build/shots/NAME/.
+# Runs one playtest script against the built game, in a folder of its own that links the
+# built pictures, sounds and story. When the script has a scenario of its own
+# (NAME.scenario.txt beside NAME.pt), that scenario replaces the shipped one. Screenshots go to build/shots/NAME/.
 set -euo pipefail
 build=$1
 script=$2
 name=$(basename "$script" .pt)
 dir=$(dirname "$script")
-game="$build/game"
+# Every playtest plays in a folder of its own, so none sees another's save file.
+game="$build/playtest-games/$name"
+rm -rf "$game"
+mkdir -p "$game"
+for sub in CG Sound; do ln -s "$build/game/$sub" "$game/$sub"; done
 if [ -f "$dir/$name.scenario.txt" ]; then
-  game="$build/playtest-games/$name"
-  rm -rf "$game"
   mkdir -p "$game/Scenario"
-  for sub in CG Sound; do ln -s "$build/game/$sub" "$game/$sub"; done
   "$build/tools/qmtool" pack-scenario "$dir/$name.scenario.txt" "$game/Scenario/prolog0.tis"
+else
+  ln -s "$build/game/Scenario" "$game/Scenario"
 fi
 shots="$build/shots/$name"
 rm -rf "$shots"

@@ -65,8 +65,9 @@ void CollectLabels(Linter& L) {
             if (nameEnd > i + 1 && L.t[nameEnd - 1] == '\r') --nameEnd;
             const std::string name = L.t.substr(i + 1, nameEnd - i - 1);
             if (lineStart) {
-                // The program's own fragments jump to these two Japanese names.
-                const bool programTarget = name == Sjis(u8"鍵開く") || name == Sjis(u8"地上へ");
+                // Names the program itself looks for: the escape scenes' targets and the start.
+                const bool programTarget =
+                    name == Sjis(u8"鍵開く") || name == Sjis(u8"地上へ") || name == Sjis(u8"スタート");
                 if (name.size() > size_t(kLabelBytes))
                     L.Error(line, "label name is " + std::to_string(name.size()) + " bytes; at most 255");
                 bool wide = false;

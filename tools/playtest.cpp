@@ -19,7 +19,7 @@
 
 namespace {
 
-enum class Op { Clock, Frames, Move, Click, RClick, Hold, Release, Key, Story, Until, Advance, Choose, Expect, Shot, Quit };
+enum class Op { Clock, Frames, Move, Click, RClick, Hold, Release, Key, Story, Until, Advance, Choose, Expect, Shot, Wander, Quit };
 
 enum class CondKind { Mode, TitleState, Waiting, Text, VarE, VarS, Playing, Music, Box, File, Pixel, Bright };
 
@@ -293,6 +293,19 @@ bool ParseLine(const std::string& raw, int lineNo, Command* cmd, bool* empty, st
         }
         cmd->name = w[1];
         return true;
+    } else if (op == "wander") {
+        // wander N [seed S]: N frames of a player clicking about at random (soak testing)
+        cmd->op = Op::Wander;
+        cmd->runsFrames = true;
+        long seed = 1;
+        const bool ok = (w.size() == 2 || (w.size() == 4 && w[2] == "seed" && ParseNumber(w[3], &seed))) &&
+                        ParseNumber(w[1], &cmd->n) && cmd->n > 0;
+        if (!ok) {
+            *why = "'wander' needs N [seed S]";
+            return false;
+        }
+        cmd->x = int(seed);
+        return true;
     } else if (op == "quit") {
         cmd->op = Op::Quit;
         return w.size() == 1;
@@ -435,6 +448,50 @@ bool RunUntil(Runner& r, const Command& c, bool advance, bool render, std::strin
     return false;
 }
 
+// Resident memory of this process in KiB.
+long ResidentKiB() {
+    long pages = 0, resident = 0;
+    FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return 0;
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// A player clicking about: the pointer jumps, left clicks are frequent, right clicks and F1
+// rare. Memory must not grow once the game has warmed up.
+bool Wander(Runner& r, const Command& c, std::string* why) {
+    uint32_t state = uint32_t(c.x) * 2654435761u + 1;
+    auto next = [&state](uint32_t n) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % n;
+    };
+    const long warm = c.n / 10;
+    long warmKiB = 0;
+    for (long i = 0; i < c.n; ++i) {
+        if (i == warm) warmKiB = ResidentKiB();
+        if (next(8) == 0) {
+            r.x = int(next(800));
+            r.y = int(next(600));
+        }
+        const uint32_t roll = next(100);
+        r.left = roll < 20;
+        r.right = roll == 20;
+        r.keys[kKeyF1] = (next(20000) == 0) ? 0x80 : 0;
+        Step(r, false);
+    }
+    r.left = r.right = false;
+    r.keys[kKeyF1] = 0;
+    const long endKiB = ResidentKiB();
+    std::fprintf(stderr, "wander: %ld frames, resident %ld KiB after warm-up, %ld KiB at the end\n", c.n, warmKiB,
+                 endKiB);
+    if (warmKiB > 0 && endKiB - warmKiB > 16 * 1024) {
+        *why = "memory grew by " + std::to_string((endKiB - warmKiB) / 1024) + " MiB while wandering";
+        return false;
+    }
+    return true;
+}
+
 bool Run(Runner& r, size_t index, std::string* why) {
     const Command& c = r.commands[index];
     const bool render = ShotFollows(r, index);
@@ -519,6 +576,8 @@ bool Run(Runner& r, size_t index, std::string* why) {
             }
             return true;
         }
+        case Op::Wander:
+            return Wander(r, c, why);
         case Op::Quit:
             return true;
     }

@@ -10,8 +10,9 @@
 
 namespace {
 
-constexpr int kAtlasSize = 2048;
-constexpr int kGlyphSlots = 4096;  // open-addressed table of glyphs per font, by Shift-JIS code
+constexpr int kAtlasWidth = 1024;
+constexpr int kAtlasGlyphs = 1200;  // distinct two-byte characters a font keeps; a story uses fewer
+constexpr int kGlyphSlots = 4096;   // open-addressed table of glyphs per font, by Shift-JIS code
 
 struct GlyphSlot {
     uint16_t code;  // Shift-JIS code (one or two bytes); 0 = empty slot
@@ -30,7 +31,8 @@ struct PlatFont {
     int cellHeight;  // line advance
     int cellWidth;   // single-byte advance; a two-byte character takes two
     int drawSize;    // pixel size the glyphs are rasterised at
-    SDL_Texture* atlas;
+    SDL_Texture* atlas;  // made on the first draw: fonts never drawn cost no memory
+    int atlasHeight;
     int atlasX, atlasY, atlasRowHeight;
     GlyphSlot glyphs[kGlyphSlots];
 };
@@ -113,11 +115,11 @@ void Rasterise(PlatFont* font, GlyphSlot* slot, bool wide) {
     const int cellW = font->cellWidth * (wide ? 2 : 1);
     const int w = glyph->w < cellW ? glyph->w : cellW;
     const int h = glyph->h < font->cellHeight ? glyph->h : font->cellHeight;
-    if (font->atlasX + cellW > kAtlasSize) {
+    if (font->atlasX + cellW > kAtlasWidth) {
         font->atlasX = 0;
         font->atlasY += font->atlasRowHeight;
     }
-    if (font->atlasY + font->cellHeight > kAtlasSize) {
+    if (font->atlasY + font->cellHeight > font->atlasHeight) {
         SDL_FreeSurface(glyph);
         return;  // atlas full: drawn as a space
     }
@@ -172,14 +174,11 @@ PlatFont* PlatCreateFont(int height, int width, bool italic, const char* faceSji
     font->cellHeight = height;
     font->cellWidth = width;
     font->drawSize = size;
-    if (g_plat.renderer) {
-        font->atlas = SDL_CreateTexture(g_plat.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                        kAtlasSize, kAtlasSize);
-        if (font->atlas) {
-            SDL_SetTextureBlendMode(font->atlas, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(font->atlas, SDL_ScaleModeNearest);
-        }
-    }
+    // Room for kAtlasGlyphs two-byte cells, in a power-of-two height.
+    const int perRow = kAtlasWidth / (2 * width);
+    const int needed = (kAtlasGlyphs + perRow - 1) / perRow * height;
+    font->atlasHeight = 64;
+    while (font->atlasHeight < needed && font->atlasHeight < 2048) font->atlasHeight *= 2;
     return font;
 }
 
@@ -261,7 +260,14 @@ void PlatDrawText(PlatFont* font, const char* sjis, int count, const PlatRect& r
         call.drawIndex = g_platFrame.drawCount;
     }
     ++g_platFrame.textCount;
-    if (!font || !font->atlas || !g_plat.renderer || (g_plat.scripted && !g_plat.renderFrame)) return;
+    if (!font || !g_plat.renderer || (g_plat.scripted && !g_plat.renderFrame)) return;
+    if (!font->atlas) {
+        font->atlas = SDL_CreateTexture(g_plat.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                        kAtlasWidth, font->atlasHeight);
+        if (!font->atlas) return;
+        SDL_SetTextureBlendMode(font->atlas, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(font->atlas, SDL_ScaleModeNearest);
+    }
     static PlatGlyphPlace places[4096];
     const int placed = PlatLayoutText(font->cellWidth, font->cellHeight, sjis, count, rect, format, places, 4096);
     SDL_Rect clip = {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};

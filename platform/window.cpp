@@ -46,6 +46,9 @@ SDL_Renderer* CreateRenderer(SDL_Window* window, bool* software) {
 bool PlatInit(bool forceHeadless) {
     g_plat.headless = forceHeadless || !HasDisplay();
     if (g_plat.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (!forceHeadless && g_plat.headless)
+        std::fprintf(stderr, "quellmark: no display (DISPLAY and WAYLAND_DISPLAY are unset); "
+                             "running without a visible window\n");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {

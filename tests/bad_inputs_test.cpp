@@ -73,3 +73,63 @@ TEST_F(BadPictures, EachIsRefusedQuicklyWithItsPathNamed) {
 }
 
 }  // namespace
+
+#include "audio/sound.h"
+#include "screens/save_file.h"
+#include "screens/slot_screens.h"
+#include "script/scenario.h"
+#include "script/variables.h"
+
+namespace {
+
+class BadFiles : public BadPictures {};
+
+TEST_F(BadFiles, ABrokenSoundIsReportedAndItsSlotStaysSilent) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_TRUE(InitSound());
+    mkdir("Sound", 0755);
+    WriteTestFile("Sound/click.wav", {'R', 'I', 'F', 'F', 0xff, 0xff, 0xff, 0x7f, 'W', 'A', 'V', 'E', 'f', 'm', 't'});
+    const int before = PlatMessageBoxCount();
+    EXPECT_FALSE(LoadSound(30, ".\\Sound\\click.wav"));
+    EXPECT_FALSE(LoadSound(31, ".\\Sound\\missing.wav"));
+    ASSERT_EQ(PlatMessageBoxCount(), before + 2);
+    EXPECT_NE(std::string(PlatMessageBoxAt(before)).find(u8"MIDIファイルのロードに失敗"), std::string::npos);
+    PlayEffect(30);  // harmless
+    EXPECT_EQ(CountSounding(30), 0);
+    ReleaseSounds();
+    CloseSound();
+    unsetenv("SDL_AUDIODRIVER");
+}
+
+TEST_F(BadFiles, AMissingScenarioIsReportedAndTheGameGoesOn) {
+    const int before = PlatMessageBoxCount();
+    LoadScenario();
+    ASSERT_EQ(PlatMessageBoxCount(), before + 1);
+    EXPECT_STREQ(PlatMessageBoxAt(before), u8"ERROR\tError:Open file [.\\Scenario\\prolog0.tis]");
+    for (int i = 0; i < 100; ++i) ScriptFrame();  // steps nothing, stops at the empty page's end
+    EXPECT_EQ(PageIndex, 0);
+}
+
+TEST_F(BadFiles, SaveFilesOfAnyShapeAreReadWithinBounds) {
+    mkdir("Scenario", 0755);
+    // Long: the first 896 bytes count. Random: whatever the fields say, read within bounds.
+    uint32_t seed = 12345;
+    std::vector<uint8_t> random(896);
+    for (uint8_t& b : random) b = uint8_t((seed = seed * 1103515245u + 12345u) >> 16);
+    std::vector<uint8_t> reset(kSaveFileSize);
+    MakeResetSave(reset.data());
+    ScrambleSave(reset.data(), kSaveFileSize);
+    std::vector<uint8_t> longer = reset;
+    longer.resize(5000, 0x41);
+    for (const auto& bytes : {random, longer}) {
+        WriteTestFile("Data.sav", bytes);
+        ReadPersistentVariables();
+        ReadSlotList();
+        for (int slot = 0; slot < kSaveSlotCount; ++slot) LoadSlot(slot);
+        EXPECT_EQ(ReadTestFile("Data.sav"), bytes) << "reading never rewrites the player's file";
+    }
+    ReadSlotList();  // the long reset file: nothing saved
+    for (const SlotEntry& s : SlotScreen.slots) EXPECT_EQ(s.used, 0);
+}
+
+}  // namespace

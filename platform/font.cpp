@@ -254,13 +254,17 @@ void PlatDrawText(PlatFont* font, const char* sjis, int count, const PlatRect& r
         call.format = format;
         call.argb = argb;
         int n = count < 0 ? (sjis ? int(std::strlen(sjis)) : 0) : count;
-        if (n > int(sizeof call.bytes)) n = int(sizeof call.bytes);
         call.length = n;
+        if (n > kMaxRecordedTextBytes) n = kMaxRecordedTextBytes;
         if (n > 0) std::memcpy(call.bytes, sjis, size_t(n));
         call.drawIndex = g_platFrame.drawCount;
     }
     ++g_platFrame.textCount;
-    if (!font || !g_plat.renderer || (g_plat.scripted && !g_plat.renderFrame)) return;
+}
+
+void DrawTextCall(const PlatTextCall& call, const SDL_Rect& dirty) {
+    PlatFont* font = call.font;
+    if (!font || !g_plat.renderer) return;
     if (!font->atlas) {
         font->atlas = SDL_CreateTexture(g_plat.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
                                         kAtlasWidth, font->atlasHeight);
@@ -268,14 +272,21 @@ void PlatDrawText(PlatFont* font, const char* sjis, int count, const PlatRect& r
         SDL_SetTextureBlendMode(font->atlas, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(font->atlas, SDL_ScaleModeNearest);
     }
-    static PlatGlyphPlace places[4096];
-    const int placed = PlatLayoutText(font->cellWidth, font->cellHeight, sjis, count, rect, format, places, 4096);
+    const PlatRect& rect = call.rect;
     SDL_Rect clip = {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
-    if (clip.w <= 0 || clip.h <= 0) return;
+    if (clip.w <= 0 || clip.h <= 0 || !SDL_IntersectRect(&clip, &dirty, &clip)) return;
+    static PlatGlyphPlace places[kMaxRecordedTextBytes];
+    const int length = call.length < kMaxRecordedTextBytes ? call.length : kMaxRecordedTextBytes;
+    const int placed = PlatLayoutText(font->cellWidth, font->cellHeight, call.bytes, length, rect, call.format,
+                                      places, kMaxRecordedTextBytes);
     SDL_RenderSetClipRect(g_plat.renderer, &clip);
+    const uint32_t argb = call.argb;
     SDL_SetTextureColorMod(font->atlas, Uint8(argb >> 16), Uint8(argb >> 8), Uint8(argb));
     SDL_SetTextureAlphaMod(font->atlas, Uint8(argb >> 24));
     for (int i = 0; i < placed; ++i) {
+        // Only the glyphs that touch the redrawn area are drawn (and rasterised, once).
+        SDL_Rect cell = {places[i].x, places[i].y, font->cellWidth * (places[i].wide ? 2 : 1), font->cellHeight};
+        if (!SDL_HasIntersection(&cell, &clip)) continue;
         GlyphSlot* slot = FindGlyph(font, places[i].code);
         if (!slot) continue;
         if (!slot->ready) Rasterise(font, slot, places[i].wide);
@@ -283,5 +294,5 @@ void PlatDrawText(PlatFont* font, const char* sjis, int count, const PlatRect& r
         SDL_Rect dst = {places[i].x, places[i].y, slot->atlas.w, slot->atlas.h};
         SDL_RenderCopy(g_plat.renderer, font->atlas, &slot->atlas, &dst);
     }
-    SDL_RenderSetClipRect(g_plat.renderer, nullptr);
+    SDL_RenderSetClipRect(g_plat.renderer, &dirty);
 }

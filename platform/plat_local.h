@@ -14,6 +14,7 @@ struct PlatState {
     bool scripted;
     bool quietBoxes;        // recorded message boxes are not echoed (fuzzing)
     bool renderFrame;       // draw this frame into pixels
+    bool capture;           // keep the pixels of every drawn frame (tests and benchmarks)
     bool softwareRenderer;  // the last resort, truncating and nearest-sampling
     uint32_t scriptedClock;
     int scriptedX, scriptedY;
@@ -21,6 +22,9 @@ struct PlatState {
     uint8_t scriptedKeys[256];
     uint64_t nextDeadline;  // performance-counter time the next frame may be presented
     uint32_t* lastPixels;   // the last rendered frame, 800 x 600 ARGB
+    SDL_Texture* canvas;    // the composed screen, kept between frames; null: redraw in full
+    bool redrawAll;         // the next frame is drawn in full (new window contents, exposure)
+    uint32_t textureEpoch;  // counts texture creations and releases: pointers may be reused
     int width, height;
 };
 extern PlatState g_plat;
@@ -30,6 +34,9 @@ struct PlatTexture {
     int width, height;
     char name[64];
 };
+
+// Draws one recorded text, clipped to its rectangle and to the area being redrawn.
+void DrawTextCall(const PlatTextCall& call, const SDL_Rect& dirty);
 
 // Converts between encodings with iconv into a fixed buffer; -1 when the input is invalid.
 int PlatConvert(const char* from, const char* to, const char* in, size_t inLength, char* out,

@@ -119,18 +119,22 @@ struct PlatDrawCall {
     PlatTexture* texture;
     ScreenVertex vertices[4];
 };
-constexpr int kMaxRecordedDraws = 256;
-constexpr int kMaxRecordedTexts = 32;
+constexpr int kMaxRecordedDraws = 512;
+constexpr int kMaxRecordedTexts = 16;
+constexpr int kMaxRecordedTextBytes = 2304;  // a whole message page and more
 struct PlatTextCall {
     PlatFont* font;
     PlatRect rect;
     int format;
     uint32_t argb;
     int drawIndex;     // quads drawn before it this frame
-    int length;        // bytes kept (at most 512)
-    char bytes[512];
+    int length;        // bytes of the text
+    char bytes[kMaxRecordedTextBytes];
 };
+// Every frame is recorded first and drawn when it ends, and only where it differs from the
+// frame before: a frame equal to the last one is neither drawn nor presented.
 struct PlatFrameRecord {
+    uint32_t clearArgb;
     int drawCount;                      // quad draws this frame (may exceed the kept ones)
     PlatDrawCall draws[kMaxRecordedDraws];
     int textCount;                      // text draws this frame
@@ -138,6 +142,15 @@ struct PlatFrameRecord {
     int messageBoxCount;                // message boxes shown this frame
 };
 extern PlatFrameRecord g_platFrame;
+
+// What the renderer did with the frames so far: drawn in full, drawn in part, left as they were.
+struct PlatRenderCounts {
+    long full;
+    long partial;
+    long skipped;
+    long dirtyPixels;  // pixels redrawn by partial frames
+};
+PlatRenderCounts PlatRenderStats();
 
 void PlatSetScripted(bool scripted);
 // Recorded message boxes are not echoed to stderr (for fuzzing, where thousands are shown).
@@ -147,6 +160,8 @@ void PlatSetScriptedClock(uint32_t ms);
 void PlatSetScriptedInput(int x, int y, bool left, bool right, const uint8_t keys[256]);
 // Whether the next frame is drawn into pixels (a screenshot frame) or only recorded.
 void PlatSetRenderFrame(bool render);
+// Keeps the pixels of every frame drawn, also outside scripted runs (tests, benchmarks).
+void PlatSetCaptureFrames(bool capture);
 // Writes the last rendered frame as a PNG; false on failure.
 bool PlatSaveScreenshot(const char* utf8Path);
 // Reads one pixel (ARGB) of the last rendered frame.

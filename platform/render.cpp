@@ -73,6 +73,7 @@ PlatTexture* PlatCreateTexture(const uint8_t* data, size_t length) {
     SDL_FreeSurface(decoded);
     if (!argb) return nullptr;
     PlatTexture* t = new PlatTexture();
+    ++g_plat.textureEpoch;
     t->width = argb->w;
     t->height = argb->h;
     if (g_plat.renderer) {
@@ -91,6 +92,7 @@ PlatTexture* PlatCreateTexture(const uint8_t* data, size_t length) {
 
 void PlatReleaseTexture(PlatTexture* texture) {
     if (!texture) return;
+    ++g_plat.textureEpoch;
     if (texture->texture) SDL_DestroyTexture(texture->texture);
     delete texture;
 }
@@ -102,13 +104,10 @@ void PlatSetTextureName(PlatTexture* texture, const char* utf8Name) {
 const char* PlatTextureName(const PlatTexture* texture) { return texture ? texture->name : ""; }
 
 void PlatBeginFrame(uint32_t clearArgb) {
+    g_platFrame.clearArgb = clearArgb;
     g_platFrame.drawCount = 0;
     g_platFrame.textCount = 0;
     g_platFrame.messageBoxCount = 0;
-    if (!Drawing()) return;
-    SDL_SetRenderDrawColor(g_plat.renderer, (clearArgb >> 16) & 0xff, (clearArgb >> 8) & 0xff,
-                           clearArgb & 0xff, (clearArgb >> 24) & 0xff);
-    SDL_RenderClear(g_plat.renderer);
 }
 
 void PlatDrawQuad(PlatTexture* texture, const ScreenVertex vertices[4]) {
@@ -118,37 +117,172 @@ void PlatDrawQuad(PlatTexture* texture, const ScreenVertex vertices[4]) {
         std::memcpy(call.vertices, vertices, sizeof call.vertices);
     }
     ++g_platFrame.drawCount;
+}
+
+namespace {
+
+// The frame last drawn, to find what changed; its texture epoch tells whether a pointer in
+// it could now name another picture.
+PlatFrameRecord s_shown;
+uint32_t s_shownEpoch;
+bool s_shownValid;
+PlatRenderCounts s_counts;
+
+void DrawQuadNow(const PlatDrawCall& call) {
     // An empty slot draws nothing: the scene only shows pictures it has loaded.
-    if (!texture || !texture->texture || !Drawing()) return;
+    if (!call.texture || !call.texture->texture) return;
     SDL_Vertex v[4];
     for (int i = 0; i < 4; ++i) {
+        const ScreenVertex& s = call.vertices[i];
         // Our positions sit half a pixel up and left of the pixel corners SDL addresses.
-        v[i].position.x = vertices[i].x + 0.5f;
-        v[i].position.y = vertices[i].y + 0.5f;
-        const uint32_t c = vertices[i].diffuse;
-        v[i].color.a = Uint8(c >> 24);
-        v[i].color.r = Uint8(c >> 16);
-        v[i].color.g = Uint8(c >> 8);
-        v[i].color.b = Uint8(c);
-        v[i].tex_coord.x = vertices[i].u;
-        v[i].tex_coord.y = vertices[i].v;
+        v[i].position.x = s.x + 0.5f;
+        v[i].position.y = s.y + 0.5f;
+        v[i].color.a = Uint8(s.diffuse >> 24);
+        v[i].color.r = Uint8(s.diffuse >> 16);
+        v[i].color.g = Uint8(s.diffuse >> 8);
+        v[i].color.b = Uint8(s.diffuse);
+        v[i].tex_coord.x = s.u;
+        v[i].tex_coord.y = s.v;
     }
     static const int kFan[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(g_plat.renderer, texture->texture, v, 4, kFan, 6);
+    SDL_RenderGeometry(g_plat.renderer, call.texture->texture, v, 4, kFan, 6);
 }
+
+bool SameDraw(const PlatDrawCall& a, const PlatDrawCall& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+bool SameText(const PlatTextCall& a, const PlatTextCall& b) {
+    return a.font == b.font && std::memcmp(&a.rect, &b.rect, sizeof a.rect) == 0 && a.format == b.format &&
+           a.argb == b.argb && a.drawIndex == b.drawIndex && a.length == b.length &&
+           std::memcmp(a.bytes, b.bytes, size_t(a.length)) == 0;
+}
+
+// Grows r to hold the pixels a quad may touch (a pixel of margin for filtering).
+void AddQuad(SDL_Rect* r, bool* any, const PlatDrawCall& c) {
+    float x0 = c.vertices[0].x, x1 = x0, y0 = c.vertices[0].y, y1 = y0;
+    for (const ScreenVertex& v : c.vertices) {
+        x0 = v.x < x0 ? v.x : x0;
+        x1 = v.x > x1 ? v.x : x1;
+        y0 = v.y < y0 ? v.y : y0;
+        y1 = v.y > y1 ? v.y : y1;
+    }
+    SDL_Rect q = {int(x0) - 2, int(y0) - 2, int(x1 - x0) + 5, int(y1 - y0) + 5};
+    if (*any) SDL_UnionRect(r, &q, r);
+    else *r = q;
+    *any = true;
+}
+
+void AddText(SDL_Rect* r, bool* any, const PlatTextCall& t) {
+    SDL_Rect q = {t.rect.left, t.rect.top, t.rect.right - t.rect.left, t.rect.bottom - t.rect.top};
+    if (*any) SDL_UnionRect(r, &q, r);
+    else *r = q;
+    *any = true;
+}
+
+// The area to redraw: the whole screen when the frames cannot be compared call by call,
+// nothing when they are equal, else the union of what the changed calls cover, before and now.
+bool FindDamage(SDL_Rect* damage) {
+    const PlatFrameRecord& now = g_platFrame;
+    const SDL_Rect screen = {0, 0, g_plat.width, g_plat.height};
+    *damage = screen;
+    bool fits = now.drawCount <= kMaxRecordedDraws && now.textCount <= kMaxRecordedTexts;
+    for (int i = 0; fits && i < now.textCount; ++i) fits = now.texts[i].length <= kMaxRecordedTextBytes;
+    if (!fits || !s_shownValid || g_plat.redrawAll || !g_plat.canvas || s_shownEpoch != g_plat.textureEpoch ||
+        g_plat.scripted || now.clearArgb != s_shown.clearArgb || now.drawCount != s_shown.drawCount ||
+        now.textCount != s_shown.textCount)
+        return true;
+    bool any = false;
+    for (int i = 0; i < now.drawCount; ++i) {
+        if (SameDraw(now.draws[i], s_shown.draws[i])) continue;
+        AddQuad(damage, &any, now.draws[i]);
+        AddQuad(damage, &any, s_shown.draws[i]);
+    }
+    for (int i = 0; i < now.textCount; ++i) {
+        if (SameText(now.texts[i], s_shown.texts[i])) continue;
+        AddText(damage, &any, now.texts[i]);
+        AddText(damage, &any, s_shown.texts[i]);
+    }
+    if (!any) return false;
+    return SDL_IntersectRect(damage, &screen, damage) == SDL_TRUE;
+}
+
+// Draws the recorded frame inside the damaged area, texts at their place among the quads.
+void Replay(const SDL_Rect& damage) {
+    const PlatFrameRecord& f = g_platFrame;
+    SDL_Renderer* r = g_plat.renderer;
+    SDL_RenderSetClipRect(r, &damage);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, (f.clearArgb >> 16) & 0xff, (f.clearArgb >> 8) & 0xff, f.clearArgb & 0xff,
+                           (f.clearArgb >> 24) & 0xff);
+    SDL_RenderFillRect(r, &damage);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    int text = 0;
+    for (int i = 0; i <= f.drawCount; ++i) {
+        while (text < f.textCount && f.texts[text].drawIndex <= i) DrawTextCall(f.texts[text++], damage);
+        if (i == f.drawCount) break;
+        // Only the quads that can touch the damaged area.
+        SDL_Rect box;
+        bool any = false;
+        AddQuad(&box, &any, f.draws[i]);
+        if (SDL_HasIntersection(&box, &damage)) DrawQuadNow(f.draws[i]);
+    }
+    SDL_RenderSetClipRect(r, nullptr);
+}
+
+void RememberShown() {
+    const PlatFrameRecord& f = g_platFrame;
+    s_shown.clearArgb = f.clearArgb;
+    s_shown.drawCount = f.drawCount;
+    s_shown.textCount = f.textCount;
+    const int draws = f.drawCount < kMaxRecordedDraws ? f.drawCount : kMaxRecordedDraws;
+    std::memcpy(s_shown.draws, f.draws, sizeof(PlatDrawCall) * size_t(draws));
+    const int texts = f.textCount < kMaxRecordedTexts ? f.textCount : kMaxRecordedTexts;
+    for (int i = 0; i < texts; ++i) {
+        const PlatTextCall& t = f.texts[i];
+        PlatTextCall& k = s_shown.texts[i];
+        k.font = t.font, k.rect = t.rect, k.format = t.format, k.argb = t.argb;
+        k.drawIndex = t.drawIndex, k.length = t.length;
+        const int n = t.length < kMaxRecordedTextBytes ? t.length : kMaxRecordedTextBytes;
+        std::memcpy(k.bytes, t.bytes, size_t(n));
+    }
+    s_shownEpoch = g_plat.textureEpoch;
+    s_shownValid = true;
+    g_plat.redrawAll = false;
+}
+
+}  // namespace
 
 void PlatEndFrame(bool present) {
     if (present && Drawing()) {
-        if (g_plat.scripted && g_plat.lastPixels) {
-            SDL_RenderReadPixels(g_plat.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, g_plat.lastPixels,
-                                 g_plat.width * 4);
+        SDL_Rect damage;
+        if (FindDamage(&damage)) {
+            const bool full = damage.w == g_plat.width && damage.h == g_plat.height;
+            ++(full ? s_counts.full : s_counts.partial);
+            if (!full) s_counts.dirtyPixels += long(damage.w) * damage.h;
+            if (g_plat.canvas) SDL_SetRenderTarget(g_plat.renderer, g_plat.canvas);
+            Replay(damage);
+            if (g_plat.canvas) {
+                SDL_SetRenderTarget(g_plat.renderer, nullptr);
+                SDL_RenderCopy(g_plat.renderer, g_plat.canvas, nullptr, nullptr);
+            }
+            if ((g_plat.scripted || g_plat.capture) && g_plat.lastPixels) {
+                SDL_RenderReadPixels(g_plat.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, g_plat.lastPixels,
+                                     g_plat.width * 4);
+            }
+            SDL_RenderPresent(g_plat.renderer);
+            RememberShown();
+        } else {
+            // The same picture as the last frame: the window already shows it.
+            ++s_counts.skipped;
         }
-        SDL_RenderPresent(g_plat.renderer);
     }
     if (!g_plat.scripted) PlatWaitForFrameDeadline();
 }
 
+PlatRenderCounts PlatRenderStats() { return s_counts; }
+
 void PlatSetRenderFrame(bool render) { g_plat.renderFrame = render; }
+
+void PlatSetCaptureFrames(bool capture) { g_plat.capture = capture; }
 
 bool PlatSaveScreenshot(const char* utf8Path) {
     if (!g_plat.lastPixels) return false;

@@ -76,6 +76,11 @@ bool PlatCreateWindow(const char* titleSjis, int width, int height) {
         return false;
     }
     SDL_RenderSetLogicalSize(g_plat.renderer, 0, 0);
+    // The composed screen lives in a texture of its own, so a frame redraws only what changed.
+    g_plat.canvas = SDL_CreateTexture(g_plat.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width,
+                                      height);
+    if (g_plat.canvas) SDL_SetTextureBlendMode(g_plat.canvas, SDL_BLENDMODE_NONE);
+    g_plat.redrawAll = true;
     SDL_SetRenderDrawBlendMode(g_plat.renderer, SDL_BLENDMODE_BLEND);
     g_plat.lastPixels = static_cast<uint32_t*>(std::calloc(size_t(width) * height, 4));
     // The game draws its own cursor inside the client area.
@@ -104,6 +109,7 @@ bool PlatPumpEvents() {
                     case SDL_WINDOWEVENT_SHOWN:
                     case SDL_WINDOWEVENT_EXPOSED:
                         g_plat.minimised = false;
+                        g_plat.redrawAll = true;  // the window's pixels may be gone
                         break;
                     case SDL_WINDOWEVENT_CLOSE:
                         g_plat.quit = true;
@@ -126,6 +132,8 @@ bool PlatWindowActive() { return g_plat.window && !g_plat.minimised; }
 void PlatShutdown() {
     std::free(g_plat.lastPixels);
     g_plat.lastPixels = nullptr;
+    if (g_plat.canvas) SDL_DestroyTexture(g_plat.canvas);
+    g_plat.canvas = nullptr;
     if (g_plat.renderer) SDL_DestroyRenderer(g_plat.renderer);
     g_plat.renderer = nullptr;
     if (g_plat.window) SDL_DestroyWindow(g_plat.window);

@@ -105,3 +105,50 @@ TEST_F(Render, RealLoopRunsSixtyFramesASecond) {
 }
 
 }  // namespace
+
+namespace {
+
+// The real loop's renderer: equal frames are not drawn again, a small change redraws a small
+// area, and what it shows is exactly what a full redraw shows.
+TEST_F(Render, OnlyWhatChangedIsRedrawnAndTheResultMatchesAFullRedraw) {
+    const std::vector<uint32_t> px = Checker();
+    const std::vector<uint8_t> bmp = MakeBmp(4, 4, px);
+    PlatTexture* t = PlatCreateTexture(bmp.data(), bmp.size());
+    ASSERT_NE(t, nullptr);
+    PlatSetScripted(false);
+    PlatSetCaptureFrames(true);
+    auto frame = [&](float iconX) {
+        Quad back, icon;
+        SetQuad(&back, 255, 0, 0, 800, 600, 0, 0, 64, 64);
+        SetQuad(&icon, 200, iconX, 300, iconX + 32, 332, 0, 0, 64, 64);
+        PlatBeginFrame(0xFFFFFFFFu);
+        DrawQuad(t, &back);
+        DrawQuad(t, &icon);
+        PlatEndFrame();
+    };
+    frame(100);
+    const PlatRenderCounts a = PlatRenderStats();
+    frame(100);
+    frame(100);
+    const PlatRenderCounts b = PlatRenderStats();
+    EXPECT_EQ(b.skipped - a.skipped, 2);
+    EXPECT_EQ(b.full + b.partial, a.full + a.partial);
+    frame(140);  // the icon moves 40 px
+    const PlatRenderCounts c = PlatRenderStats();
+    EXPECT_EQ(c.partial - b.partial, 1);
+    EXPECT_LT(c.dirtyPixels - b.dirtyPixels, 80 * 40);
+    std::vector<uint32_t> partial(800 * 600);
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) partial[size_t(y * 800 + x)] = PlatReadPixel(x, y);
+    PlatSetScripted(true);  // scripted frames are always drawn in full
+    PlatSetRenderFrame(true);
+    frame(140);
+    int differ = 0;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) differ += partial[size_t(y * 800 + x)] != PlatReadPixel(x, y);
+    EXPECT_EQ(differ, 0);
+    PlatSetCaptureFrames(false);
+    PlatReleaseTexture(t);
+}
+
+}  // namespace

@@ -15,6 +15,8 @@ struct PlatState {
     bool quietBoxes;        // recorded message boxes are not echoed (fuzzing)
     bool renderFrame;       // draw this frame into pixels
     bool capture;           // keep the pixels of every drawn frame (tests and benchmarks)
+    bool fullRedraw;        // benchmarks: draw every frame in full
+    bool unpaced;           // benchmarks: do not wait for the next 1/60 s
     bool softwareRenderer;  // the last resort, truncating and nearest-sampling
     uint32_t scriptedClock;
     int scriptedX, scriptedY;
@@ -22,7 +24,8 @@ struct PlatState {
     uint8_t scriptedKeys[256];
     uint64_t nextDeadline;  // performance-counter time the next frame may be presented
     uint32_t* lastPixels;   // the last rendered frame, 800 x 600 ARGB
-    SDL_Texture* canvas;    // the composed screen, kept between frames; null: redraw in full
+    SDL_Texture* canvas;    // the composed screen, kept between frames (when the back buffer is not)
+    bool backBufferKept;    // presenting keeps the back buffer: frames are drawn straight into it
     bool redrawAll;         // the next frame is drawn in full (new window contents, exposure)
     uint32_t textureEpoch;  // counts texture creations and releases: pointers may be reused
     int width, height;

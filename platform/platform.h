@@ -162,6 +162,14 @@ void PlatSetScriptedInput(int x, int y, bool left, bool right, const uint8_t key
 void PlatSetRenderFrame(bool render);
 // Keeps the pixels of every frame drawn, also outside scripted runs (tests, benchmarks).
 void PlatSetCaptureFrames(bool capture);
+// For the benchmarks: every frame drawn in full, and frames not held to 60 a second.
+void PlatSetFullRedraw(bool full);
+void PlatSetUnpaced(bool unpaced);
+// Draws the frame last recorded again, in full, straight from the record: the pixel cost
+// of a frame without any game code.
+void PlatReplayLastFrame();
+// Waits until the driver has finished drawing (a benchmark's fair end of measurement).
+void PlatFinishDrawing();
 // Writes the last rendered frame as a PNG; false on failure.
 bool PlatSaveScreenshot(const char* utf8Path);
 // Reads one pixel (ARGB) of the last rendered frame.

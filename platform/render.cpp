@@ -2,7 +2,9 @@
 #include <SDL_image.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "platform/plat_local.h"
 
@@ -186,8 +188,9 @@ bool FindDamage(SDL_Rect* damage) {
     *damage = screen;
     bool fits = now.drawCount <= kMaxRecordedDraws && now.textCount <= kMaxRecordedTexts;
     for (int i = 0; fits && i < now.textCount; ++i) fits = now.texts[i].length <= kMaxRecordedTextBytes;
-    if (!fits || !s_shownValid || g_plat.redrawAll || !g_plat.canvas || s_shownEpoch != g_plat.textureEpoch ||
-        g_plat.scripted || now.clearArgb != s_shown.clearArgb || now.drawCount != s_shown.drawCount ||
+    const bool keeps = g_plat.backBufferKept || g_plat.canvas;
+    if (!fits || !s_shownValid || g_plat.redrawAll || !keeps || s_shownEpoch != g_plat.textureEpoch ||
+        g_plat.scripted || g_plat.fullRedraw || now.clearArgb != s_shown.clearArgb || now.drawCount != s_shown.drawCount ||
         now.textCount != s_shown.textCount)
         return true;
     bool any = false;
@@ -251,6 +254,20 @@ void RememberShown() {
 
 }  // namespace
 
+// The first presented frame, timed from the moment a benchmark started the process.
+void ReportFirstFrame() {
+    static bool s_reported;
+    if (s_reported) return;
+    s_reported = true;
+    const char* t0 = std::getenv("QUELLMARK_BENCH_T0_NS");
+    if (!t0) return;
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const double ms = (double(now.tv_sec) * 1e9 + double(now.tv_nsec) - std::strtod(t0, nullptr)) / 1e6;
+    std::fprintf(stderr, "first-frame-ms %.1f\n", ms);
+    if (std::getenv("QUELLMARK_BENCH_EXIT")) g_plat.quit = true;
+}
+
 void PlatEndFrame(bool present) {
     if (present && Drawing()) {
         SDL_Rect damage;
@@ -270,15 +287,34 @@ void PlatEndFrame(bool present) {
             }
             SDL_RenderPresent(g_plat.renderer);
             RememberShown();
+            ReportFirstFrame();
         } else {
             // The same picture as the last frame: the window already shows it.
             ++s_counts.skipped;
         }
     }
-    if (!g_plat.scripted) PlatWaitForFrameDeadline();
+    if (!g_plat.scripted && !g_plat.unpaced) PlatWaitForFrameDeadline();
 }
 
 PlatRenderCounts PlatRenderStats() { return s_counts; }
+
+void PlatSetFullRedraw(bool full) { g_plat.fullRedraw = full; }
+void PlatSetUnpaced(bool unpaced) { g_plat.unpaced = unpaced; }
+
+void PlatFinishDrawing() {
+    // Reading a pixel back waits until the driver has drawn everything asked of it.
+    if (!g_plat.renderer) return;
+    uint32_t pixel;
+    const SDL_Rect one = {0, 0, 1, 1};
+    SDL_RenderReadPixels(g_plat.renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+}
+
+void PlatReplayLastFrame() {
+    if (!g_plat.renderer) return;
+    const SDL_Rect screen = {0, 0, g_plat.width, g_plat.height};
+    Replay(screen);
+    SDL_RenderPresent(g_plat.renderer);
+}
 
 void PlatSetRenderFrame(bool render) { g_plat.renderFrame = render; }
 

@@ -1,7 +1,10 @@
 // window.cpp -- SDL start-up, the game window and its events, the frame clock, message boxes.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+#include <thread>
 
 #include "platform/plat_local.h"
 
@@ -41,6 +44,20 @@ SDL_Renderer* CreateRenderer(SDL_Window* window, bool* software) {
     return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
 
+// Presents two frames of slightly different white and looks at what the back buffer holds
+// afterwards: the second frame means presenting copies and keeps it.
+bool BackBufferKept(SDL_Renderer* r) {
+    for (int shade : {254, 255}) {
+        SDL_SetRenderDrawColor(r, Uint8(shade), Uint8(shade), Uint8(shade), 255);
+        SDL_RenderClear(r);
+        SDL_RenderPresent(r);
+    }
+    uint32_t pixel = 0;
+    const SDL_Rect one = {0, 0, 1, 1};
+    if (SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4) != 0) return false;
+    return (pixel & 0xFFFFFF) == 0xFFFFFF;
+}
+
 }  // namespace
 
 bool PlatInit(bool forceHeadless) {
@@ -76,10 +93,15 @@ bool PlatCreateWindow(const char* titleSjis, int width, int height) {
         return false;
     }
     SDL_RenderSetLogicalSize(g_plat.renderer, 0, 0);
-    // The composed screen lives in a texture of its own, so a frame redraws only what changed.
-    g_plat.canvas = SDL_CreateTexture(g_plat.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width,
-                                      height);
-    if (g_plat.canvas) SDL_SetTextureBlendMode(g_plat.canvas, SDL_BLENDMODE_NONE);
+    // A frame redraws only what changed. Where presenting copies the back buffer out and keeps
+    // it (Mesa's software drivers do), the frame is drawn straight into it; elsewhere the
+    // composed screen lives in a texture of its own and is copied out whole.
+    g_plat.backBufferKept = BackBufferKept(g_plat.renderer);
+    if (!g_plat.backBufferKept) {
+        g_plat.canvas = SDL_CreateTexture(g_plat.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                          width, height);
+        if (g_plat.canvas) SDL_SetTextureBlendMode(g_plat.canvas, SDL_BLENDMODE_NONE);
+    }
     g_plat.redrawAll = true;
     SDL_SetRenderDrawBlendMode(g_plat.renderer, SDL_BLENDMODE_BLEND);
     g_plat.lastPixels = static_cast<uint32_t*>(std::calloc(size_t(width) * height, 4));
@@ -158,10 +180,11 @@ void PlatWaitForFrameDeadline() {
         g_plat.nextDeadline = now + period;
         return;
     }
+    // Sleep, never spin: the kernel's timers wake us within a fraction of a millisecond, and
+    // the next deadline is counted from this one, so the pace does not drift.
     while (now < g_plat.nextDeadline) {
-        uint64_t left = g_plat.nextDeadline - now;
-        uint32_t ms = uint32_t(left * 1000 / freq);
-        if (ms > 1) SDL_Delay(ms - 1);
+        const uint64_t left = g_plat.nextDeadline - now;
+        std::this_thread::sleep_for(std::chrono::microseconds(left * 1000000 / freq));
         now = SDL_GetPerformanceCounter();
     }
     // 1/60 s is not a whole number of counter ticks: carry the remainder every 60th frame.

@@ -1,0 +1,334 @@
+// bench.cpp -- the game's own measurements: frame cost of the heaviest screens against their
+// pure pixel cost, heap allocations per frame, the label search across 1 MB, and the pace.
+// Prints one "name value unit" line per figure; bench.sh adds the start-up, idle and memory
+// figures measured on the real game process.
+#include <malloc.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "app/frame.h"
+#include "app/input.h"
+#include "app/shell.h"
+#include "audio/sound.h"
+#include "gfx/fonts.h"
+#include "gfx/images.h"
+#include "minigames/minigame.h"
+#include "platform/platform.h"
+#include "screens/story_start.h"
+#include "script/choices.h"
+#include "script/layers.h"
+#include "script/message_window.h"
+#include "script/scenario.h"
+#include "script/variables.h"
+
+// ---- a malloc hook: counts the game thread's heap allocations while asked to --------------
+
+extern "C" void* __libc_malloc(size_t);
+extern "C" void* __libc_calloc(size_t, size_t);
+extern "C" void* __libc_realloc(void*, size_t);
+extern "C" void* __libc_memalign(size_t, size_t);
+
+namespace {
+pthread_t s_gameThread;
+bool s_counting;
+long s_allocations;
+void Count() {
+    if (s_counting && pthread_equal(pthread_self(), s_gameThread)) ++s_allocations;
+}
+}  // namespace
+
+extern "C" void* malloc(size_t n) {
+    Count();
+    return __libc_malloc(n);
+}
+extern "C" void* calloc(size_t a, size_t b) {
+    Count();
+    return __libc_calloc(a, b);
+}
+extern "C" void* realloc(void* p, size_t n) {
+    Count();
+    return __libc_realloc(p, n);
+}
+extern "C" void* memalign(size_t align, size_t n) {
+    Count();
+    return __libc_memalign(align, n);
+}
+extern "C" int posix_memalign(void** out, size_t align, size_t n) {
+    Count();
+    *out = __libc_memalign(align, n);
+    return *out ? 0 : 12;
+}
+extern "C" void* aligned_alloc(size_t align, size_t n) {
+    Count();
+    return __libc_memalign(align, n);
+}
+
+namespace {
+
+double ProcessCpuMs() {
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void Print(const char* name, double value, const char* unit) { std::printf("%s %.3f %s\n", name, value, unit); }
+
+// The player's input for the next frame.
+uint8_t s_keys[256];
+int s_x = 400, s_y = 300;
+bool s_left;
+
+void Frame() {
+    PlatSetScriptedInput(s_x, s_y, s_left, false, s_keys);
+    RunFrame();
+}
+
+// CPU time of one frame drawn in full, median of repetitions of `frames` frames each; then
+// the same frame replayed straight from its record, without any game code.
+void MeasureScreen(const char* name, void (*advance)()) {
+    PlatSetFullRedraw(true);
+    for (int i = 0; i < 30; ++i) advance();  // warm-up: glyphs, textures, driver caches
+    std::vector<double> game, pixels;
+    for (int rep = 0; rep < 7; ++rep) {
+        const int frames = 40;
+        PlatFinishDrawing();
+        double t = ProcessCpuMs();
+        for (int i = 0; i < frames; ++i) advance();
+        PlatFinishDrawing();
+        game.push_back((ProcessCpuMs() - t) / frames);
+        t = ProcessCpuMs();
+        for (int i = 0; i < frames; ++i) PlatReplayLastFrame();
+        PlatFinishDrawing();
+        pixels.push_back((ProcessCpuMs() - t) / frames);
+    }
+    PlatSetFullRedraw(false);
+    const double g = Median(game), p = Median(pixels);
+    char key[128];
+    std::snprintf(key, sizeof key, "%s.frame_cpu", name);
+    Print(key, g, "ms");
+    std::snprintf(key, sizeof key, "%s.pixel_cpu", name);
+    Print(key, p, "ms");
+    std::snprintf(key, sizeof key, "%s.ratio", name);
+    Print(key, g / p, "x");
+}
+
+// Heap allocations per frame over a stretch of steady frames (the real pace's damage rules).
+void MeasureAllocations(const char* name, void (*advance)()) {
+    for (int i = 0; i < 60; ++i) advance();
+    s_allocations = 0;
+    s_counting = true;
+    const int frames = 300;
+    for (int i = 0; i < frames; ++i) advance();
+    s_counting = false;
+    char key[128];
+    std::snprintf(key, sizeof key, "%s.allocations_per_frame", name);
+    Print(key, double(s_allocations) / frames, "count");
+}
+
+// ---- the three screens --------------------------------------------------------------------
+
+// A story page: two backgrounds (the back one half faded in), two characters, four full lines
+// of text in the window, the click icon, the menu strip and the cursor.
+void SetUpStory() {
+    g_frameNo = ModeStoryInit;
+    StartStory();
+    ClearScene();
+    const char* fourLines = "灯りの消えた倉庫の奥で、ベナは木箱の陰に身をひそめて息を殺した。"
+                            "見張りの足音が石の床に響いては遠ざかり、また近づいてくる。トゥリ"
+                            "はその肩にそっと手を置き、鍵束の揺れる音に耳を澄ませていた。夜明"
+                            "けまでに外へ出なければ、二人とも二度と村へは帰れないだろう。ああ";
+    char page[2048];
+    const int n = PlatUtf8ToSjis(fourLines, std::strlen(fourLines), page, sizeof page);
+    // Break it into four lines of 29 characters as the page filler would.
+    int out = 0;
+    for (int i = 0, chars = 0; i < n && out < kPageFill - 2; i += 2) {
+        TextPage[out++] = uint8_t(page[i]);
+        TextPage[out++] = uint8_t(page[i + 1]);
+        if (++chars % 29 == 0) TextPage[out++] = '\n';
+    }
+    PageIndex = out;
+    PageLength = out;
+    LoadBackground(1);
+    LoadBackground(3);
+    ForePage().imageNumber = 1;
+    BackPage().imageNumber = 3;
+    SetQuadAlpha(&BackPage().quad, 128);
+    for (int layer = 0; layer < 2; ++layer) {
+        LoadCharacter(layer * 2);
+        CharacterLayer& l = CharacterLayers[layer];
+        SetQuad(&l.quad, 255, layer ? 333.0f : 67.0f, 0, layer ? 733.0f : 467.0f, 600, 0, 0, 64, 64);
+        l.imageNumber = layer * 2;
+        l.visible = 1;
+    }
+    MessageLayerVisible = 1;
+    ScriptRunning = 0;
+    ScriptWaiting = 1;  // hold the script on this page
+    PlaceClickIcon();
+    s_left = false;
+}
+
+void StoryFrame() { Frame(); }
+
+void StoryFrameReal() {
+    PlatSetScriptedInput(s_x, s_y, false, false, s_keys);
+    PlatPumpEvents();
+    RunFrame();
+    PlatSleep(1);
+}
+
+// CPU time per second of the real pace while the story waits at a click (the icon animating).
+void MeasureIdle() {
+    PlatSetUnpaced(false);
+    for (int i = 0; i < 30; ++i) StoryFrameReal();
+    const double cpu = ProcessCpuMs();
+    const auto start = std::chrono::steady_clock::now();
+    double seconds = 0;
+    while (seconds < 3.0) {
+        StoryFrameReal();
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    Print("story.idle_cpu_headless", (ProcessCpuMs() - cpu) / (seconds * 1000) * 100, "%");
+    const PlatRenderCounts c = PlatRenderStats();
+    std::fprintf(stderr, "render counts: full %ld partial %ld skipped %ld dirty pixels %ld\n", c.full, c.partial,
+                 c.skipped, c.dirtyPixels);
+    PlatSetUnpaced(true);
+}
+
+
+// The corridor, clicking every other frame so it sways.
+void SetUpCorridor() {
+    LoadMiniGameImages(3);
+    PrepareMiniGames();
+    SVariables[0] = 3;
+    g_frameNo = ModeMiniGame3;
+    for (int i = 0; i < 80; ++i) {
+        s_left = (i % 2) == 0;
+        Frame();
+    }
+}
+
+void CorridorFrameStep() {
+    static int i;
+    s_left = (++i % 8) == 0;  // a step now and then: it keeps swaying and never reaches the end
+    Frame();
+    if (g_frameNo != ModeMiniGame3) SetUpCorridor();
+}
+
+// The key ring with its fifteen keys, the pointer moving over them.
+void SetUpKeyRing() {
+    LoadMiniGameImages(2);
+    PrepareMiniGames();
+    SVariables[0] = 2;
+    g_frameNo = ModeMiniGame2;
+    s_left = false;
+    Frame();
+}
+
+void KeyRingFrameStep() {
+    static int i;
+    ++i;
+    s_x = 420 + (i % 120);
+    s_y = 300 + (i % 90);
+    Frame();
+}
+
+// ---- label search ---------------------------------------------------------------------------
+
+void MeasureJump() {
+    // 1 MB of story lines and untitled labels, the target the very last label.
+    std::string text;
+    const std::string line = std::string("\x82\xa0\x82\xa2\x82\xa4", 6) + "[l]\r\n";
+    int label = 0;
+    while (text.size() < 1000000) {
+        text += "*l" + std::to_string(label++) + "\r\n";
+        for (int i = 0; i < 20; ++i) text += line;
+    }
+    text += "*last\r\n\x82\xa0[l][ct]\r\n";
+    std::memset(ScenarioText, 0, text.size() + 1);
+    std::memcpy(ScenarioText, text.data(), text.size());
+    std::memcpy(ScenarioCopy, ScenarioText, text.size() + 1);
+    const char tag[] = "[jump 0 target=\"*last\"]";
+    std::vector<double> times;
+    for (int rep = 0; rep < 15; ++rep) {
+        ClearPage();
+        std::memcpy(TextPage, tag, sizeof tag - 1);
+        PageIndex = int32_t(sizeof tag - 1);
+        const auto t = std::chrono::steady_clock::now();
+        JumpTag(int32_t(sizeof tag - 1));
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count());
+    }
+    Print("jump_1mb", Median(times), "ms");
+    const bool landed = TextPage[0] == 0x82 && TextPage[1] == 0xa0;
+    if (!landed) std::fprintf(stderr, "bench: the jump did not land on the last label\n");
+}
+
+// The real pace, headless: frames per second over three seconds of a screen that changes.
+void MeasurePace() {
+    PlatSetScripted(false);
+    PlatSetUnpaced(false);
+    g_frameNo = ModeTitleInit;
+    for (int i = 0; i < 10; ++i) {
+        PlatPumpEvents();
+        RunFrame();
+        PlatSleep(1);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    int frames = 0;
+    double seconds = 0;
+    while (seconds < 3.0) {
+        PlatPumpEvents();
+        RunFrame();
+        PlatSleep(1);
+        ++frames;
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    Print("fps", frames / seconds, "fps");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    s_gameThread = pthread_self();
+    if (argc < 2 || chdir(argv[1]) != 0) {
+        std::fprintf(stderr, "usage: qmbench GAME_DIR\n");
+        return 2;
+    }
+    // Headless on the game's own OpenGL renderer, clocked by us, not paced.
+    PlatSetScripted(true);
+    PlatSetQuietMessageBoxes(true);
+    if (!GameStartup(true)) return 1;
+    PlatSetScripted(false);
+    PlatSetUnpaced(true);
+    Frame();  // the title's preparation: pictures, fonts, sounds
+
+    SetUpStory();
+    MeasureScreen("story", StoryFrame);
+    MeasureAllocations("story", StoryFrame);
+    MeasureIdle();
+    SetUpCorridor();
+    MeasureScreen("corridor", CorridorFrameStep);
+    MeasureAllocations("corridor", CorridorFrameStep);
+    ReleaseMiniGameImages(3);
+    SetUpKeyRing();
+    MeasureScreen("keyring", KeyRingFrameStep);
+    MeasureAllocations("keyring", KeyRingFrameStep);
+    ReleaseMiniGameImages(2);
+    MeasureJump();
+    MeasurePace();
+    GameShutdown();
+    return 0;
+}

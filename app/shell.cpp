@@ -25,13 +25,16 @@ void ReleaseGraphics() {
 }  // namespace
 
 bool GameStartup(bool headless) {
+    // The title's pictures decode while the graphics stack starts (a tenth of a second).
+    PrefetchTitlePictures();
     if (!PlatInit(headless)) return false;
     if (!PlatCreateWindow("Quellmark-Trial ver 0.91", 800, 600)) {
         PlatMessageBox("DirectXデバイス生成失敗", "ERROR");
         return false;
     }
     g_isActive = 1;
-    InitSound();
+    // The sound device opens after the first title frame (the title's loading does it): it
+    // can take a tenth of a second, more where there is none, and the first frame needs no sound.
     CreateKeyboard();
     CreateMouse();
     return true;

@@ -136,8 +136,10 @@ bool StopInstances(int number) {
 
 void ApplyMasterVolume() { PlatSetMasterGain(g_soundMuted ? 0.0f : GainOf(g_masterVolume)); }
 
+// A batch loads once a run; a slot it finds filled (its music loaded ahead) is kept.
 void LoadBatch(const BatchEntry* batch, int count) {
     for (int i = 0; i < count; ++i) {
+        if (ValidNumber(batch[i].number) && g_pSegment[batch[i].number]) continue;
         if (LoadSound(batch[i].number, batch[i].path)) g_soundLoops[batch[i].number] = batch[i].loops ? 1 : 0;
     }
 }
@@ -179,6 +181,8 @@ bool LoadSound(int number, const char* sjisPath) {
     }
     return true;
 }
+
+void LoadTitleMusic() { LoadBatch(kTitleBatch, 1); }
 
 void LoadTitleSounds() { LoadBatch(kTitleBatch, int(sizeof kTitleBatch / sizeof kTitleBatch[0])); }
 

@@ -27,6 +27,8 @@ bool InitSound();
 bool LoadSound(int number, const char* sjisPath);
 // The title's sounds and the story's, in their fixed order and with their looping flags.
 void LoadTitleSounds();
+// The title's music alone (the first of its batch), ahead of the rest.
+void LoadTitleMusic();
 void LoadStorySounds();
 // The file a sound number is loaded from (code page 932), or null for an empty slot.
 const char* SoundFilePath(int number);

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "gfx/tis.h"
 #include "script/layers.h"
@@ -101,22 +102,49 @@ void ReleaseTexture(PlatTexture** slot) {
     *slot = nullptr;
 }
 
-void LoadSystemImages() {
-    // Any picture that fails ends the loading: the slots after it stay empty.
-    for (int i = 0; i < 2; ++i)
-        if (!LoadNumberedSlot(&TitleTex[i], kTitlePattern, i)) return;
-    for (int i = 0; i < 3; ++i)
-        if (!LoadNumberedSlot(&StartButtonTex[i], ".\\CG\\startBtn%d.tis", i)) return;
-    if (!LoadSlot(&LoadScreenTex, ".\\CG\\loadSysBck.tis")) return;
-    if (!LoadSlot(&SaveScreenTex, ".\\CG\\saveSysBck.tis")) return;
-    if (!LoadSlot(&ReturnButtonTex, ".\\CG\\solSysBckBtn.tis")) return;
-    if (!LoadSlot(&SlotFrameTex, ".\\CG\\solSysHvr.tis")) return;
-    for (int i = 0; i < 4; ++i)
-        if (!LoadNumberedSlot(&LoadingTex[i], kLoadingPattern, i)) return;
-    for (int i = 0; i < 6; ++i)
-        if (!LoadNumberedSlot(&MenuButtonTex[i], ".\\CG\\advMn%d.tis", i)) return;
-    if (!LoadSlot(&WhiteTex, ".\\CG\\white.tis")) return;
-    if (!LoadSlot(&BlackTex, ".\\CG\\black.tis")) return;
+namespace {
+
+// The system image set in its loading order. The scene-size step reads the sizes of the
+// character pictures and backgrounds; every other step makes one texture.
+struct ImageStep {
+    PlatTexture** slot;
+    const char* pattern;  // "%d" takes the index
+    int index;
+};
+const ImageStep kImageSteps[] = {
+    {&TitleTex[0], kTitlePattern, 0},
+    {&TitleTex[1], kTitlePattern, 1},
+    {&StartButtonTex[0], ".\\CG\\startBtn%d.tis", 0},
+    {&StartButtonTex[1], ".\\CG\\startBtn%d.tis", 1},
+    {&StartButtonTex[2], ".\\CG\\startBtn%d.tis", 2},
+    {&LoadScreenTex, ".\\CG\\loadSysBck.tis", 0},
+    {&SaveScreenTex, ".\\CG\\saveSysBck.tis", 0},
+    {&ReturnButtonTex, ".\\CG\\solSysBckBtn.tis", 0},
+    {&SlotFrameTex, ".\\CG\\solSysHvr.tis", 0},
+    {&LoadingTex[0], kLoadingPattern, 0},
+    {&LoadingTex[1], kLoadingPattern, 1},
+    {&LoadingTex[2], kLoadingPattern, 2},
+    {&LoadingTex[3], kLoadingPattern, 3},
+    {&MenuButtonTex[0], ".\\CG\\advMn%d.tis", 0},
+    {&MenuButtonTex[1], ".\\CG\\advMn%d.tis", 1},
+    {&MenuButtonTex[2], ".\\CG\\advMn%d.tis", 2},
+    {&MenuButtonTex[3], ".\\CG\\advMn%d.tis", 3},
+    {&MenuButtonTex[4], ".\\CG\\advMn%d.tis", 4},
+    {&MenuButtonTex[5], ".\\CG\\advMn%d.tis", 5},
+    {&WhiteTex, ".\\CG\\white.tis", 0},
+    {&BlackTex, ".\\CG\\black.tis", 0},
+    {nullptr, nullptr, 0},  // the scene sizes
+    {&TextWindowTex, kTextWindowPath, 0},
+    {&CursorTex, ".\\CG\\cursor.tis", 0},
+    {&ClickTex, ".\\CG\\click.tis", 0},
+    {&ChoiceTex, kChoicePath, 0},
+};
+constexpr int kImageStepCount = int(sizeof kImageSteps / sizeof kImageSteps[0]);
+
+int s_nextImageStep = kImageStepCount;  // nothing under way until the set is started
+bool s_imageSetFailed;
+
+void ReadSceneSizes() {
     char path[256];
     for (int i = 0; i < 5; ++i) {
         CharacterPath(i, path);
@@ -130,10 +158,93 @@ void LoadSystemImages() {
     }
     BackgroundPath(48, path);
     ReadPictureInfo(path, &BackgroundTable[48]);
-    if (!LoadSlot(&TextWindowTex, kTextWindowPath)) return;
-    if (!LoadSlot(&CursorTex, ".\\CG\\cursor.tis")) return;
-    if (!LoadSlot(&ClickTex, ".\\CG\\click.tis")) return;
-    LoadSlot(&ChoiceTex, kChoicePath);
+}
+
+bool RunImageStep(const ImageStep& step) {
+    if (!step.slot) {
+        ReadSceneSizes();
+        return true;
+    }
+    if (*step.slot) return true;  // made early for the title's first frame
+    return LoadNumberedSlot(step.slot, step.pattern, step.index);
+}
+
+}  // namespace
+
+namespace {
+
+// The title's first frame shows only these; the rest of the set follows a picture a frame.
+PlatTexture** const kTitlePictures[] = {&TitleTex[0], &StartButtonTex[0], &StartButtonTex[1], &StartButtonTex[2],
+                                        &CursorTex};
+constexpr int kTitlePictureCount = int(sizeof kTitlePictures / sizeof kTitlePictures[0]);
+PlatPicture* s_decoded[kTitlePictureCount];  // decoded by the start-up job, waiting for a texture
+
+bool TitlePicturePath(int i, char path[256]) {
+    for (const ImageStep& step : kImageSteps)
+        if (step.slot == kTitlePictures[i]) {
+            FormatPath(path, step.pattern, step.index);
+            return true;
+        }
+    return false;
+}
+
+// Runs on the start-up job: reads and decodes, touches no texture and shows no message.
+void DecodeTitlePictures() {
+    for (int i = 0; i < kTitlePictureCount; ++i) {
+        char path[256];
+        uint8_t* data = nullptr;
+        size_t length = 0;
+        if (TitlePicturePath(i, path) && LoadTisFile(path, &data, &length)) {
+            s_decoded[i] = PlatDecodePicture(data, length);
+            FreeTisFile(data);
+        }
+    }
+}
+
+}  // namespace
+
+void PrefetchTitlePictures() { PlatStartBackgroundJob(DecodeTitlePictures); }
+
+void StartSystemImages() {
+    s_nextImageStep = 0;
+    s_imageSetFailed = false;
+    PlatWaitBackgroundJob();
+    // A picture that fails here is left for its own turn in the order, which reports it.
+    for (int i = 0; i < kTitlePictureCount; ++i) {
+        PlatTexture** slot = kTitlePictures[i];
+        char path[256];
+        if (*slot || !TitlePicturePath(i, path)) {
+            PlatFreePicture(s_decoded[i]);
+        } else if (s_decoded[i]) {
+            *slot = PlatTextureFromPicture(s_decoded[i]);
+            char utf8[256];
+            if (*slot && PlatSjisToUtf8(path, std::strlen(path), utf8, sizeof utf8) >= 0) PlatSetTextureName(*slot, utf8);
+        } else {
+            *slot = LoadPictureTexture(path, nullptr, false);
+        }
+        s_decoded[i] = nullptr;
+    }
+}
+
+bool ContinueSystemImages() {
+    if (s_imageSetFailed || s_nextImageStep >= kImageStepCount) return false;
+    // Any picture that fails ends the loading: the slots after it stay empty.
+    if (!RunImageStep(kImageSteps[s_nextImageStep++])) {
+        s_imageSetFailed = true;
+        return false;
+    }
+    return s_nextImageStep < kImageStepCount;
+}
+
+void FinishSystemImages() {
+    while (ContinueSystemImages()) {
+    }
+}
+
+void LoadSystemImages() {
+    s_nextImageStep = 0;
+    s_imageSetFailed = false;
+    FinishSystemImages();
 }
 
 void ReleaseSystemImages() {

@@ -46,7 +46,15 @@ bool ReadPictureInfo(const char* sjisPath, ImageEntry* entry);
 // Releases a slot when it holds a texture and empties it; harmless on an empty slot.
 void ReleaseTexture(PlatTexture** slot);
 
+// The whole set at once, in its order; any picture that fails ends it with one message.
 void LoadSystemImages();
+// The same set spread over frames: the title's own pictures at once, then one step a frame;
+// Finish runs what remains (before a screen that needs it).
+void StartSystemImages();
+// Decodes the title's own pictures on a helper thread while the window opens.
+void PrefetchTitlePictures();
+bool ContinueSystemImages();  // false once nothing remains
+void FinishSystemImages();
 void ReleaseSystemImages();
 void ReleaseMiniGame1Images();
 void ReleaseMiniGame2Images();

@@ -50,6 +50,19 @@ void PlatDrawQuad(PlatTexture* texture, const ScreenVertex vertices[4]);
 bool PlatImageInfo(const uint8_t* data, size_t length, int* width, int* height);
 // Decodes a picture held in memory into a texture with its alpha channel; null on failure.
 PlatTexture* PlatCreateTexture(const uint8_t* data, size_t length);
+
+// A picture decoded into memory but not yet a texture. Decoding needs no window and may run on
+// the background job below; making the texture happens on the game's thread.
+struct PlatPicture;
+PlatPicture* PlatDecodePicture(const uint8_t* data, size_t length);
+// Makes the texture and frees the picture; null (picture freed) on failure.
+PlatTexture* PlatTextureFromPicture(PlatPicture* picture);
+void PlatFreePicture(PlatPicture* picture);
+
+// One job at a time on a helper thread: start-up work that can overlap opening the window.
+// The job must not touch the window, the renderer or message boxes.
+void PlatStartBackgroundJob(void (*job)());
+void PlatWaitBackgroundJob();
 void PlatReleaseTexture(PlatTexture* texture);
 
 // ---- text ------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <thread>
 
 #include "platform/plat_local.h"
 
@@ -23,7 +24,7 @@ uint32_t Little32(const uint8_t* p) { return uint32_t(p[3]) << 24 | uint32_t(p[2
 
 // The game's pictures are PNG (BMP for tests). Anything else, and any picture that claims
 // sides past 4096 pixels, is refused before a decoder spends seconds or gigabytes on it.
-bool PlausiblePicture(const uint8_t* data, size_t length) {
+bool PictureHeader(const uint8_t* data, size_t length, uint32_t* width, uint32_t* height) {
     static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     uint32_t w = 0, h = 0;
     if (length >= 24 && std::memcmp(data, kPng, 8) == 0 && std::memcmp(data + 12, "IHDR", 4) == 0) {
@@ -47,7 +48,14 @@ bool PlausiblePicture(const uint8_t* data, size_t length) {
     } else {
         return false;
     }
+    *width = w;
+    *height = h;
     return w > 0 && h > 0 && w <= kMaxPictureSide && h <= kMaxPictureSide;
+}
+
+bool PlausiblePicture(const uint8_t* data, size_t length) {
+    uint32_t w, h;
+    return PictureHeader(data, length, &w, &h);
 }
 
 SDL_Surface* DecodePicture(const uint8_t* data, size_t length) {
@@ -60,20 +68,41 @@ SDL_Surface* DecodePicture(const uint8_t* data, size_t length) {
 }  // namespace
 
 bool PlatImageInfo(const uint8_t* data, size_t length, int* width, int* height) {
-    SDL_Surface* s = DecodePicture(data, length);
-    if (!s) return false;
-    *width = s->w;
-    *height = s->h;
-    SDL_FreeSurface(s);
+    // The size is in the header: nothing needs decoding to learn it.
+    uint32_t w, h;
+    if (!data || !PictureHeader(data, length, &w, &h)) return false;
+    *width = int(w);
+    *height = int(h);
     return true;
 }
 
-PlatTexture* PlatCreateTexture(const uint8_t* data, size_t length) {
+struct PlatPicture {
+    SDL_Surface* argb;
+};
+
+PlatPicture* PlatDecodePicture(const uint8_t* data, size_t length) {
     SDL_Surface* decoded = DecodePicture(data, length);
     if (!decoded) return nullptr;
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(decoded);
     if (!argb) return nullptr;
+    return new PlatPicture{argb};
+}
+
+void PlatFreePicture(PlatPicture* picture) {
+    if (!picture) return;
+    SDL_FreeSurface(picture->argb);
+    delete picture;
+}
+
+PlatTexture* PlatCreateTexture(const uint8_t* data, size_t length) {
+    return PlatTextureFromPicture(PlatDecodePicture(data, length));
+}
+
+PlatTexture* PlatTextureFromPicture(PlatPicture* picture) {
+    if (!picture) return nullptr;
+    SDL_Surface* argb = picture->argb;
+    delete picture;
     PlatTexture* t = new PlatTexture();
     ++g_plat.textureEpoch;
     t->width = argb->w;
@@ -297,6 +326,19 @@ void PlatEndFrame(bool present) {
 }
 
 PlatRenderCounts PlatRenderStats() { return s_counts; }
+
+namespace {
+std::thread s_job;
+}  // namespace
+
+void PlatStartBackgroundJob(void (*job)()) {
+    PlatWaitBackgroundJob();
+    s_job = std::thread(job);
+}
+
+void PlatWaitBackgroundJob() {
+    if (s_job.joinable()) s_job.join();
+}
 
 void PlatSetFullRedraw(bool full) { g_plat.fullRedraw = full; }
 void PlatSetUnpaced(bool unpaced) { g_plat.unpaced = unpaced; }

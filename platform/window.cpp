@@ -152,6 +152,7 @@ void PlatWaitEvent() { SDL_WaitEvent(nullptr); }
 bool PlatWindowActive() { return g_plat.window && !g_plat.minimised; }
 
 void PlatShutdown() {
+    PlatWaitBackgroundJob();
     std::free(g_plat.lastPixels);
     g_plat.lastPixels = nullptr;
     if (g_plat.canvas) SDL_DestroyTexture(g_plat.canvas);

@@ -8,11 +8,13 @@
 #include "script/choices.h"
 #include "script/layers.h"
 #include "script/message_window.h"
+#include "screens/title.h"
 #include "script/variables.h"
 
 uint8_t g_gameResourcesReady;
 
 void StartStory() {
+    FinishTitleLoading();
     if (!g_gameResourcesReady) {
         SetQuad(&ForePage().quad, 255, 0, 0, 800, 600, 0, 0, 64, 64);
         SetQuad(&BackPage().quad, 0, 0, 0, 800, 600, 0, 0, 64, 64);

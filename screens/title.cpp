@@ -56,13 +56,43 @@ float FrameTime() { return float(g_frameStartTime); }
 
 void SetButtonFrame(TitleButton& b, const ButtonFrames& f) { SetQuadV(&b.quad, f.normal0, f.normal1); }
 
+// What the title still loads after its first frame, a step a frame: its music, the rest of
+// its sounds, the fonts, then the image set a picture at a time. Anything that leaves the
+// title's main screen finishes it first.
+int s_titleLoadStep = -1;  // -1: nothing left; -2: begin after this frame is shown
+
+void ContinueTitleLoading() {
+    switch (s_titleLoadStep) {
+        case -1:
+            return;
+        case -2:
+            s_titleLoadStep = 0;
+            return;
+        case 0:
+            InitSound();
+            LoadTitleMusic();
+            if (g_frameNo == ModeTitle) StartMusic(kTitleMusic);
+            break;
+        case 1:
+            LoadTitleSounds();
+            break;
+        case 2:
+            CreateFonts();
+            break;
+        default:
+            if (ContinueSystemImages()) return;  // stay on this step until the set is done
+            s_titleLoadStep = -1;
+            return;
+    }
+    ++s_titleLoadStep;
+}
+
 void LoadTitleResources() {
-    LoadSystemImages();
+    StartSystemImages();
+    s_titleLoadStep = -2;
     SetQuad(&s_fullScreen, 255, 0, 0, 800, 600, 0, 0, 64, 64);
     for (Quad& q : s_loadingOverlays) SetQuad(&q, 255, 0, 0, 800, 600, 0, 0, 64, 64);
     SetSizedQuad(&g_input.pointQuad, 0, 0, 1, 1, 0, 0, 64, 64);
-    LoadTitleSounds();
-    CreateFonts();
     SVariables[2] = 1;
     s_erasedCounter = 0;
     SetQuad(&s_eraseBand, 127, 0, 250, 800, 350, 0, 0, 64, 64);
@@ -171,7 +201,14 @@ void EnterTitle() {
     g_frameNo = ModeTitle;
 }
 
+void FinishTitleLoading() {
+    while (s_titleLoadStep != -1) ContinueTitleLoading();
+}
+
 void TitleFrame() {
+    // A press may open a screen that needs what is still loading.
+    if (LeftPressed() || RightPressed() || TitleState != TitleMain) FinishTitleLoading();
+    ContinueTitleLoading();
     switch (TitleState) {
         case TitleMain: MainStep(); break;
         case TitleLoadList: SlotListStep(); break;

@@ -59,7 +59,8 @@ bool PlatOpenAudio() {
         std::fprintf(stderr, "quellmark: no sound: %s\n", SDL_GetError());
         return false;
     }
-    if (Mix_OpenAudioDevice(kFrequency, AUDIO_S16SYS, 2, kBufferFrames, nullptr,
+    // Every sound of the game is mono: a mono device keeps each in memory at half the size.
+    if (Mix_OpenAudioDevice(kFrequency, AUDIO_S16SYS, 1, kBufferFrames, nullptr,
                             SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
         std::fprintf(stderr, "quellmark: no sound device: %s\n", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

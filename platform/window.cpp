@@ -1,4 +1,6 @@
 // window.cpp -- SDL start-up, the game window and its events, the frame clock, message boxes.
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -61,6 +63,11 @@ bool BackBufferKept(SDL_Renderer* r) {
 }  // namespace
 
 bool PlatInit(bool forceHeadless) {
+    // Pictures pass through buffers of megabytes while they load. Give them back to the system
+    // when freed, instead of letting the allocator raise its threshold and keep them in a heap
+    // that never shrinks.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
     g_plat.headless = forceHeadless || !HasDisplay();
     if (g_plat.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (!forceHeadless && g_plat.headless)

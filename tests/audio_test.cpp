@@ -340,11 +340,14 @@ TEST_F(Sound, AWorkingDirectoryLongerThan259BytesIsReported) {
 
 // ---- the mixed output, through SDL's disk driver ------------------------------------------
 
-// Amplitude (full scale 1) of one frequency in the left channel of raw 16-bit stereo.
+// The device is mono: a frame of the mixed output is one 16-bit sample.
+constexpr size_t kFrameBytes = 2;
+
+// Amplitude (full scale 1) of one frequency in raw 16-bit mono.
 double ToneLevel(const std::vector<uint8_t>& raw, size_t firstFrame, size_t frames, double hz) {
     double re = 0, im = 0;
     for (size_t i = 0; i < frames; ++i) {
-        const size_t at = (firstFrame + i) * 4;
+        const size_t at = (firstFrame + i) * kFrameBytes;
         const double x = int16_t(raw[at] | (raw[at + 1] << 8)) / 32768.0;
         re += x * std::cos(2 * M_PI * hz * double(i) / kRate);
         im += x * std::sin(2 * M_PI * hz * double(i) / kRate);
@@ -353,7 +356,7 @@ double ToneLevel(const std::vector<uint8_t>& raw, size_t firstFrame, size_t fram
 }
 
 bool AllZero(const std::vector<uint8_t>& raw, size_t firstFrame, size_t frames) {
-    for (size_t i = firstFrame * 4; i < (firstFrame + frames) * 4; ++i)
+    for (size_t i = firstFrame * kFrameBytes; i < (firstFrame + frames) * kFrameBytes; ++i)
         if (raw[i]) return false;
     return true;
 }
@@ -372,7 +375,7 @@ protected:
     // How many frames the device has written so far.
     size_t Written() {
         struct stat st;
-        return stat(out_.c_str(), &st) == 0 ? size_t(st.st_size) / 4 : 0;
+        return stat(out_.c_str(), &st) == 0 ? size_t(st.st_size) / kFrameBytes : 0;
     }
     std::string out_;
 };
@@ -407,7 +410,7 @@ TEST_F(MixedOutput, MusicAndAnEffectAreHeardTogetherThenMuteSilencesBoth) {
     ReleaseSounds();
     CloseSound();
     const std::vector<uint8_t> raw = ReadTestFile(out_);
-    ASSERT_GE(raw.size() / 4, e);
+    ASSERT_GE(raw.size() / kFrameBytes, e);
 
     // Judge 100 ms windows well inside each phase: the file lags its buffers a little.
     const size_t margin = kRate / 10, window = kRate / 10;

@@ -2,7 +2,9 @@
 // pure pixel cost, heap allocations per frame, the label search across 1 MB, and the pace.
 // Prints one "name value unit" line per figure; bench.sh adds the start-up, idle and memory
 // figures measured on the real game process.
+#include <dlfcn.h>
 #include <malloc.h>
+#include <sys/wait.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -41,34 +43,45 @@ namespace {
 pthread_t s_gameThread;
 bool s_counting;
 long s_allocations;
-void Count() {
-    if (s_counting && pthread_equal(pthread_self(), s_gameThread)) ++s_allocations;
+long s_driverAllocations;  // made inside the graphics driver (Mesa), not by the game or SDL
+bool InDriver(void* from) {
+    Dl_info info;
+    return dladdr(from, &info) && info.dli_fname &&
+           (std::strstr(info.dli_fname, "/dri/") || std::strstr(info.dli_fname, "LLVM") ||
+            std::strstr(info.dli_fname, "libGL") || std::strstr(info.dli_fname, "mesa"));
+}
+void Count(void* from) {
+    if (!s_counting || !pthread_equal(pthread_self(), s_gameThread)) return;
+    s_counting = false;  // dladdr may allocate
+    ++s_allocations;
+    if (InDriver(from)) ++s_driverAllocations;
+    s_counting = true;
 }
 }  // namespace
 
 extern "C" void* malloc(size_t n) {
-    Count();
+    Count(__builtin_return_address(0));
     return __libc_malloc(n);
 }
 extern "C" void* calloc(size_t a, size_t b) {
-    Count();
+    Count(__builtin_return_address(0));
     return __libc_calloc(a, b);
 }
 extern "C" void* realloc(void* p, size_t n) {
-    Count();
+    Count(__builtin_return_address(0));
     return __libc_realloc(p, n);
 }
 extern "C" void* memalign(size_t align, size_t n) {
-    Count();
+    Count(__builtin_return_address(0));
     return __libc_memalign(align, n);
 }
 extern "C" int posix_memalign(void** out, size_t align, size_t n) {
-    Count();
+    Count(__builtin_return_address(0));
     *out = __libc_memalign(align, n);
     return *out ? 0 : 12;
 }
 extern "C" void* aligned_alloc(size_t align, size_t n) {
-    Count();
+    Count(__builtin_return_address(0));
     return __libc_memalign(align, n);
 }
 
@@ -126,17 +139,21 @@ void MeasureScreen(const char* name, void (*advance)()) {
     Print(key, g / p, "x");
 }
 
-// Heap allocations per frame over a stretch of steady frames (the real pace's damage rules).
+// Heap allocations per frame over a stretch of steady frames (the real pace's damage rules):
+// those of the game and SDL, and apart from them those the graphics driver makes when it draws.
 void MeasureAllocations(const char* name, void (*advance)()) {
     for (int i = 0; i < 60; ++i) advance();
     s_allocations = 0;
+    s_driverAllocations = 0;
     s_counting = true;
     const int frames = 300;
     for (int i = 0; i < frames; ++i) advance();
     s_counting = false;
     char key[128];
     std::snprintf(key, sizeof key, "%s.allocations_per_frame", name);
-    Print(key, double(s_allocations) / frames, "count");
+    Print(key, double(s_allocations - s_driverAllocations) / frames, "count");
+    std::snprintf(key, sizeof key, "%s.driver_allocations_per_frame", name);
+    Print(key, double(s_driverAllocations) / frames, "count");
 }
 
 // ---- the three screens --------------------------------------------------------------------
@@ -301,10 +318,51 @@ void MeasurePace() {
 
 }  // namespace
 
+// Start-up: from just before the game's exec to its first presented title frame, reported by
+// the game itself (QUELLMARK_BENCH_T0_NS), median of several starts.
+int MeasureStartup(const char* game) {
+    std::vector<double> times;
+    for (int run = 0; run < 7; ++run) {
+        int pipeFd[2];
+        if (pipe(pipeFd) != 0) return 1;
+        const pid_t pid = fork();
+        if (pid == 0) {
+            dup2(pipeFd[1], 2);
+            close(pipeFd[0]);
+            timespec now;
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            char t0[64];
+            std::snprintf(t0, sizeof t0, "%.0f", double(now.tv_sec) * 1e9 + double(now.tv_nsec));
+            setenv("QUELLMARK_BENCH_T0_NS", t0, 1);
+            setenv("QUELLMARK_BENCH_EXIT", "1", 1);
+            setenv("QUELLMARK_NO_DIALOGS", "1", 1);
+            execl(game, game, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(pipeFd[1]);
+        std::string err;
+        char buf[4096];
+        ssize_t n;
+        while ((n = read(pipeFd[0], buf, sizeof buf)) > 0) err.append(buf, size_t(n));
+        close(pipeFd[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        const size_t at = err.find("first-frame-ms ");
+        if (at == std::string::npos) {
+            std::fprintf(stderr, "bench: the game did not report its first frame:\n%s\n", err.c_str());
+            return 1;
+        }
+        if (run > 0) times.push_back(std::strtod(err.c_str() + at + 15, nullptr));  // the first warms the disk cache
+    }
+    Print("startup_first_frame", Median(times), "ms");
+    return 0;
+}
+
 int main(int argc, char** argv) {
     s_gameThread = pthread_self();
+    if (argc == 3 && std::strcmp(argv[1], "--startup") == 0) return MeasureStartup(argv[2]);
     if (argc < 2 || chdir(argv[1]) != 0) {
-        std::fprintf(stderr, "usage: qmbench GAME_DIR\n");
+        std::fprintf(stderr, "usage: qmbench GAME_DIR | qmbench --startup GAME_EXECUTABLE\n");
         return 2;
     }
     // Headless on the game's own OpenGL renderer, clocked by us, not paced.

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Builds the game and measures it: one line per figure on standard output, all of them in
+# build/bench.json. In process (bench/bench.cpp): frame cost of the heaviest screens against
+# their pure pixel cost, heap allocations per frame, label search, pace. On the real game in
+# a real window under Xvfb: start-up to the first title frame, idle cost at a click wait and
+# peak memory through the title and a story page.
+set -euo pipefail
+cd "$(dirname "$0")"
+tools/deps.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+cmake --build build -j "$(nproc)" > /dev/null
+out=$(mktemp)
+trap 'rm -f "$out"; [ -n "${game_pid:-}" ] && kill "$game_pid" 2>/dev/null; [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null; true' EXIT
+
+build/bench/qmbench build/game 2>/dev/null | grep -v "^File\|^$" | tee "$out"
+
+# A real X display of our own for the rest.
+fifo=$(mktemp -u)
+mkfifo "$fifo"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+xvfb=$!
+read -r number < "$fifo"
+rm -f "$fifo"
+export DISPLAY=":$number"
+
+build/bench/qmbench --startup "$PWD/build/game/quellmark" | grep -v "^File\|^$" | tee -a "$out"
+
+# The story waiting at its first click: start a new game and let the first page type out.
+play=$(mktemp -d)
+for sub in CG Sound Scenario; do ln -s "$PWD/build/game/$sub" "$play/$sub"; done
+cp build/game/quellmark "$play/"  # a copy: the game plays in its own folder, with its own save
+QUELLMARK_NO_DIALOGS=1 SDL_AUDIODRIVER=dummy "$play/quellmark" > /dev/null 2>&1 &
+game_pid=$!
+id=""
+for _ in $(seq 100); do
+  id=$(xdotool search --name '^Quellmark-Trial ver 0.91$' 2>/dev/null | head -n1 || true)
+  [ -n "$id" ] && break
+  sleep 0.1
+done
+sleep 1
+xdotool mousemove --window "$id" 296 554; sleep 0.3
+xdotool mousedown 1; sleep 0.1; xdotool mouseup 1
+xdotool mousemove --window "$id" 400 200
+sleep 8
+ticks=$(getconf CLK_TCK)
+cpu() { awk '{print $14 + $15}' "/proc/$game_pid/stat"; }
+c0=$(cpu); t0=$(date +%s%N)
+sleep 5
+c1=$(cpu); t1=$(date +%s%N)
+python3 -c "print('idle_cpu_xvfb %.3f %%' % (($c1 - $c0) / $ticks / (($t1 - $t0) / 1e9) * 100))" | tee -a "$out"
+awk '/VmHWM/ {printf "peak_memory %.3f MiB\n", $2 / 1024}' "/proc/$game_pid/status" | tee -a "$out"
+kill "$game_pid"
+game_pid=""
+rm -rf "$play"
+
+# The figures as JSON.
+python3 - "$out" build/bench.json <<'PY'
+import json, sys
+figures = {}
+for line in open(sys.argv[1]):
+    parts = line.split()
+    if len(parts) == 3:
+        figures[parts[0]] = {"value": float(parts[1]), "unit": parts[2]}
+json.dump(figures, open(sys.argv[2], "w"), indent=2, sort_keys=True)
+PY
+echo "written build/bench.json"

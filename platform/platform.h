@@ -96,7 +96,7 @@ int PlatLayoutText(int cellWidth, int cellHeight, const char* sjis, int count, c
 
 // ---- input -----------------------------------------------------------------------------
 
-// Key numbers are the keyboard scan codes of the original layout (Escape 0x01, F1 0x3B).
+// Key numbers are the PC keyboard's set-1 scan codes (Escape 0x01, F1 0x3B).
 enum : uint8_t { kKeyEscape = 0x01, kKeyReturn = 0x1C, kKeySpace = 0x39, kKeyF1 = 0x3B };
 
 // 256 key states, bit 7 set while held. Unchanged while the window lacks focus.

@@ -15,18 +15,12 @@
 
 namespace {
 
-class BadPictures : public ::testing::Test {
+class BadPictures : public InTempGameFolder {
 protected:
     void SetUp() override {
-        ASSERT_NE(getcwd(oldDir_, sizeof oldDir_), nullptr);
-        dir_ = MakeTempFolder();
-        ASSERT_EQ(chdir(dir_.c_str()), 0);
-        mkdir("CG", 0755);
+        InTempGameFolder::SetUp();
         PlatSetScripted(true);
     }
-    void TearDown() override { ASSERT_EQ(chdir(oldDir_), 0); }
-    std::string dir_;
-    char oldDir_[4096];
 };
 
 std::vector<uint8_t> Scrambled(std::vector<uint8_t> plain) {

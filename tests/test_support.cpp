@@ -1,6 +1,9 @@
 // test_support.cpp -- small fixtures shared by the tests.
 #include "tests/test_support.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -72,3 +75,12 @@ std::string Sjis(const char* utf8) {
     int n = PlatUtf8ToSjis(utf8, std::strlen(utf8), out, sizeof out);
     return n < 0 ? std::string() : std::string(out, size_t(n));
 }
+
+void InTempGameFolder::SetUp() {
+    ASSERT_NE(getcwd(oldDir_, sizeof oldDir_), nullptr);
+    dir_ = MakeTempFolder();
+    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    mkdir("CG", 0755);
+}
+
+void InTempGameFolder::TearDown() { ASSERT_EQ(chdir(oldDir_), 0); }

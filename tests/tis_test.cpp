@@ -10,18 +10,7 @@
 
 namespace {
 
-class TisFiles : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_NE(getcwd(oldDir_, sizeof oldDir_), nullptr);
-        dir_ = MakeTempFolder();
-        ASSERT_EQ(chdir(dir_.c_str()), 0);
-        mkdir("CG", 0755);
-    }
-    void TearDown() override { ASSERT_EQ(chdir(oldDir_), 0); }
-    std::string dir_;
-    char oldDir_[4096];
-};
+class TisFiles : public InTempGameFolder {};
 
 std::vector<uint8_t> Pattern(size_t n) {
     std::vector<uint8_t> v(n);

@@ -187,6 +187,18 @@ void ReadSlotList() {
     }
 }
 
+// The endings reached (e.6 to e.8) are recorded in the file's header for good: a slot saved
+// before an ending must not take one back, or the next save would write it away.
+void KeepRecordedEndings(const uint8_t plain[kSaveFileSize]) {
+    SaveFields h;
+    OpenSaveFields(&h, plain, kSaveHeaderSize);
+    FieldNumber(&h, TagDelimiters);  // e.20
+    for (int e = 6; e <= 8; ++e) {
+        const int32_t recorded = FieldNumber(&h, TagDelimiters);
+        if (recorded != 0 && EVariables[e] == 0) EVariables[e] = recorded;
+    }
+}
+
 bool LoadSlot(int slot) {
     if (slot < 0 || slot >= kSaveSlotCount) return false;
     uint8_t plain[kSaveFileSize];
@@ -262,6 +274,7 @@ bool LoadSlot(int slot) {
     g_loadCount = FieldNumber(&f, ",") + 1;
     for (int i = 0; i < 6; ++i) p.e3to8[i] = EVariables[3 + i] = FieldNumber(&f, ",");
     p.s1 = SVariables[1] = FieldNumber(&f, ",");
+    KeepRecordedEndings(plain);
     return true;
 }
 

@@ -288,3 +288,24 @@ TEST_F(SaveFile, ASavedLabelMissingFromTheScenarioStopsTheScript) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SaveFile, ALoadKeepsTheEndingsTheHeaderRecords) {
+    // A save made before the first ending...
+    std::memcpy(SavePointLabel, "ch5", 4);
+    RecordSavePoint();
+    ASSERT_TRUE(WriteSave(SavePointLabel, 0));
+    // ...then the ending is reached and saved in another slot.
+    EVariables[6] = 1;
+    ASSERT_TRUE(WriteSave(SavePointLabel, 1));
+    std::memset(EVariables, 0, sizeof EVariables);
+    ASSERT_TRUE(LoadSlot(0));
+    EXPECT_EQ(EVariables[6], 1);
+    ASSERT_TRUE(WriteSave(SavePointLabel, 2));  // the next save keeps it in the header
+    std::memset(EVariables, 0, sizeof EVariables);
+    ReadPersistentVariables();
+    EXPECT_EQ(EVariables[6], 1);
+}
+
+}  // namespace

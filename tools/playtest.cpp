@@ -485,7 +485,13 @@ bool Wander(Runner& r, const Command& c, std::string* why) {
     const long endKiB = ResidentKiB();
     std::fprintf(stderr, "wander: %ld frames, resident %ld KiB after warm-up, %ld KiB at the end\n", c.n, warmKiB,
                  endKiB);
-    if (warmKiB > 0 && endKiB - warmKiB > 16 * 1024) {
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer holds freed memory in quarantine on purpose: growth says nothing here.
+    const bool judgeGrowth = false;
+#else
+    const bool judgeGrowth = true;
+#endif
+    if (judgeGrowth && warmKiB > 0 && endKiB - warmKiB > 16 * 1024) {
         *why = "memory grew by " + std::to_string((endKiB - warmKiB) / 1024) + " MiB while wandering";
         return false;
     }

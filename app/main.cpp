@@ -1,10 +1,8 @@
-// main.cpp -- entry point: the game runs from its own folder, wherever it was started from.
-#include <cstdio>
-
+// main.cpp -- entry point: the game runs from its data folder, wherever it was started from.
 #include "app/shell.h"
 #include "platform/platform.h"
 
 int main() {
-    if (!PlatEnterGameFolder()) std::fprintf(stderr, "quellmark: cannot enter the game folder\n");
+    if (!PlatEnterGameFolder()) return 1;  // the platform has said why
     return GameMain();
 }

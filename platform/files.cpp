@@ -1,11 +1,14 @@
 // files.cpp -- code page 932 text and game paths on a case-sensitive UTF-8 file system.
 #include <dirent.h>
 #include <iconv.h>
+#include <pwd.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -118,13 +121,90 @@ FILE* PlatOpenGameFile(const char* sjisPath, const char* mode) {
     return OnlyRegularFile(f);
 }
 
+namespace {
+
+std::string s_dataFolder;  // "" until chosen: the working directory
+std::string s_saveFolder;  // "" = beside the game, in the working directory
+
+bool IsFolder(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A data folder holds Scenario/, under any letter case as the game's own lookups allow.
+bool HoldsScenario(const std::string& folder) {
+    std::string found;
+    return FindIgnoringCase(folder + "/Scenario", &found) && IsFolder(found);
+}
+
+std::string ParentOf(const std::string& folder) {
+    const size_t slash = folder.rfind('/');
+    return slash == std::string::npos || slash == 0 ? "/" : folder.substr(0, slash);
+}
+
+// $XDG_DATA_HOME/quellmark, else ~/.local/share/quellmark; the variables count only when
+// absolute, as the XDG rules ask. "" when the player has no home at all.
+std::string PlayerSaveFolder() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/quellmark";
+    const char* home = std::getenv("HOME");
+    if (!home || home[0] != '/') {
+        const passwd* pw = getpwuid(getuid());
+        home = pw ? pw->pw_dir : nullptr;
+    }
+    if (!home || home[0] != '/') return "";
+    return std::string(home) + "/.local/share/quellmark";
+}
+
+}  // namespace
+
+bool PlatChooseGameFolders(const char* exePath) {
+    s_dataFolder.clear();
+    s_saveFolder.clear();
+    if (!exePath) return true;
+    const std::string exe = exePath;
+    const size_t slash = exe.rfind('/');
+    const std::string own = slash == std::string::npos ? "." : slash == 0 ? "/" : exe.substr(0, slash);
+    // A build folder or a copied game folder: everything as it always was, saves included
+    // unless the folder cannot take them.
+    if (HoldsScenario(own)) {
+        s_dataFolder = own;
+        if (access(own.c_str(), W_OK) != 0) s_saveFolder = PlayerSaveFolder();
+        return true;
+    }
+    // An installed game: the data is shared and read-only to the game, saves are the player's.
+    const std::string parent = ParentOf(own);
+    const std::string shared = (parent == "/" ? "" : parent) + "/share/quellmark";
+    if (HoldsScenario(shared)) {
+        s_dataFolder = shared;
+        s_saveFolder = PlayerSaveFolder();
+        return true;
+    }
+    std::fprintf(stderr,
+                 "quellmark: the game data is missing: neither %s nor %s holds a Scenario folder. "
+                 "Keep CG, Scenario and Sound beside the program, or install the game.\n",
+                 own.c_str(), shared.c_str());
+    return false;
+}
+
+const char* PlatDataFolder() { return s_dataFolder.c_str(); }
+const char* PlatSaveFolder() { return s_saveFolder.c_str(); }
+
 bool PlatEnterGameFolder() {
     char exe[4096];
+    // The kernel's link names the real file, so a symlink such as /usr/games/quellmark still
+    // finds the share folder of the real program.
     ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) return false;
+    if (n <= 0) {
+        std::fprintf(stderr, "quellmark: cannot tell where the program is: %s\n", std::strerror(errno));
+        return false;
+    }
     exe[n] = 0;
-    char* slash = std::strrchr(exe, '/');
-    if (!slash) return false;
-    *slash = 0;
-    return chdir(exe[0] ? exe : "/") == 0;
+    if (!PlatChooseGameFolders(exe)) return false;
+    if (chdir(s_dataFolder.c_str()) != 0) {
+        std::fprintf(stderr, "quellmark: cannot enter the game folder %s: %s\n", s_dataFolder.c_str(),
+                     std::strerror(errno));
+        return false;
+    }
+    return true;
 }

@@ -121,8 +121,24 @@ int PlatUtf8ToSjis(const char* utf8, size_t utf8Length, char* out, size_t outSiz
 // Opens a game path written in code page 932, such as ".\CG\背景3.tis", relative to the
 // working directory; a missing exact name is looked up case-insensitively in its folder.
 FILE* PlatOpenGameFile(const char* sjisPath, const char* mode);
-// Makes the folder of the running executable the working directory.
+// Makes the game's data folder the working directory: the executable's own folder when it
+// holds Scenario/ (a build or a copied game), else ../share/quellmark beside the real
+// executable (an installed game). False, after saying why on stderr, when neither is there.
 bool PlatEnterGameFolder();
+// The choice itself, for the executable at exePath (UTF-8), without entering the folder;
+// null forgets it (data and saves in the working directory, as before any choice).
+bool PlatChooseGameFolders(const char* exePath);
+// The folders chosen (UTF-8). Saves go beside the game ("") when its own folder is the data
+// folder and can be written to; otherwise into $XDG_DATA_HOME/quellmark
+// (~/.local/share/quellmark), never into an installed data folder.
+const char* PlatDataFolder();
+const char* PlatSaveFolder();
+// The save file (a bare name in code page 932) opened for reading from the save folder; when
+// that folder is the player's and has none, the game folder's own is read instead.
+FILE* PlatOpenSaveFile(const char* sjisName);
+// Replaces the save file in the save folder as PlatWriteFileAtomic does, creating the
+// player's folder (0700) on the first save.
+bool PlatWriteSaveFile(const char* sjisName, const void* data, size_t length);
 
 // ---- scripted runs (the playtest runner) --------------------------------------------------
 

@@ -1,5 +1,6 @@
 // save_io.cpp -- writing a whole game file so that a crash or a full disk never leaves half
-// of it: a temporary file beside it, flushed to the disk, then renamed over the old one.
+// of it: a temporary file beside it, flushed to the disk, then renamed over the old one; and
+// the save folder, which is the game's own or the player's.
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -35,14 +36,8 @@ std::string ExistingName(const std::string& path) {
     return found;
 }
 
-}  // namespace
-
-bool PlatWriteFileAtomic(const char* sjisPath, const void* data, size_t length) {
-    char utf8[1024];
-    if (!sjisPath || PlatSjisToUtf8(sjisPath, std::strlen(sjisPath), utf8, sizeof utf8) < 0) return false;
-    for (char* p = utf8; *p; ++p)
-        if (*p == '\\') *p = '/';
-    const std::string target = ExistingName(utf8);
+bool WriteAtomic(const std::string& path, const void* data, size_t length) {
+    const std::string target = ExistingName(path);
     const std::string temp = target + ".tmp";
     FILE* f = std::fopen(temp.c_str(), "wb");
     if (!f) return false;
@@ -63,4 +58,61 @@ bool PlatWriteFileAtomic(const char* sjisPath, const void* data, size_t length) 
         closedir(dir);
     }
     return true;
+}
+
+// The game path in UTF-8 with its separators turned round; false when it does not convert.
+bool GamePathToUtf8(const char* sjisPath, std::string* out) {
+    char utf8[1024];
+    if (!sjisPath || PlatSjisToUtf8(sjisPath, std::strlen(sjisPath), utf8, sizeof utf8) < 0) return false;
+    for (char* p = utf8; *p; ++p)
+        if (*p == '\\') *p = '/';
+    *out = utf8;
+    return true;
+}
+
+// Creates the folder and any missing parent private to the player (0700), as the XDG rules
+// ask of a data folder that does not exist yet; folders already there keep their modes.
+bool MakeFolders(const std::string& folder) {
+    for (size_t at = 1; at <= folder.size(); ++at) {
+        if (at != folder.size() && folder[at] != '/') continue;
+        const std::string part = folder.substr(0, at);
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    struct stat st;
+    return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+bool PlatWriteFileAtomic(const char* sjisPath, const void* data, size_t length) {
+    std::string utf8;
+    return GamePathToUtf8(sjisPath, &utf8) && WriteAtomic(utf8, data, length);
+}
+
+FILE* PlatOpenSaveFile(const char* sjisName) {
+    const std::string folder = PlatSaveFolder();
+    if (folder.empty()) return PlatOpenGameFile(sjisName, "rb");
+    std::string name;
+    if (!GamePathToUtf8(sjisName, &name)) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    FILE* f = std::fopen(ExistingName(folder + "/" + name).c_str(), "rb");
+    struct stat st;
+    if (f && (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode))) {
+        std::fclose(f);
+        errno = EISDIR;
+        return nullptr;
+    }
+    // A game folder that cannot take saves may still hold the player's earlier ones: they are
+    // read from there until the first save writes them into the player's folder.
+    if (!f && errno == ENOENT) return PlatOpenGameFile(sjisName, "rb");
+    return f;
+}
+
+bool PlatWriteSaveFile(const char* sjisName, const void* data, size_t length) {
+    const std::string folder = PlatSaveFolder();
+    if (folder.empty()) return PlatWriteFileAtomic(sjisName, data, length);
+    std::string name;
+    return GamePathToUtf8(sjisName, &name) && MakeFolders(folder) && WriteAtomic(folder + "/" + name, data, length);
 }

@@ -80,7 +80,7 @@ void MakeResetSave(uint8_t plain[kSaveFileSize]) {
 }
 
 bool ReadSaveFile(uint8_t plain[kSaveFileSize]) {
-    FILE* f = PlatOpenGameFile(kSaveFileName, "rb");
+    FILE* f = PlatOpenSaveFile(kSaveFileName);
     const size_t got = f ? std::fread(plain, 1, kSaveFileSize, f) : 0;
     if (f) std::fclose(f);
     if (got != size_t(kSaveFileSize)) {
@@ -307,7 +307,7 @@ bool WriteSave(const char* word, int slot) {
     }
     if (ok) {
         ScrambleSave(plain, kSaveFileSize);
-        ok = PlatWriteFileAtomic(kSaveFileName, plain, kSaveFileSize);
+        ok = PlatWriteSaveFile(kSaveFileName, plain, kSaveFileSize);
     }
     if (!ok) PlatMessageBox("セーブデータを書き込めませんでした。前のセーブデータはそのまま残っています。", "ERROR");
     return ok;

@@ -14,7 +14,7 @@ constexpr int kSaveDateSize = 27;
 // Stored byte i = plain byte i + K + i (mod 256).
 constexpr uint8_t kSaveKey = 0x6B;
 
-extern const char kSaveFileName[];  // "Data.sav" in the working directory
+extern const char kSaveFileName[];  // "Data.sav" in the save folder (PlatSaveFolder)
 
 extern int32_t g_loadCount;                 // loads along the chain of saves; 0 at start-up
 extern char g_lastSaveDate[kSaveDateSize];  // the date of the slot loaded last

@@ -62,7 +62,7 @@ void UpdateGameCursor() {
     PlaceCursor();
     LatchButtons();
     if (g_input.leftDown) {
-        if (g_input.leftUpLatch && MessageLayerVisible && !MenuHover) {
+        if (g_input.leftUpLatch && MessageLayerVisible && !MenuHover && !ScriptHeld) {
             ScriptRunning = 1;
             WaitIconFrame = 0;
         }

@@ -64,8 +64,9 @@ void GameShutdown() {
 
 int GameMain() {
     if (!GameStartup()) {
+        // Without a window there is no game to play: say so (done) and fail.
         PlatShutdown();
-        return 0;
+        return 1;
     }
     MessageLoop();
     GameShutdown();

@@ -35,6 +35,9 @@ struct SoundInstance {
 
 SoundInstance s_instances[kMaxInstances];
 bool s_tableReady;
+// Batch slots already tried since the device opened: a file that failed is not tried (and
+// reported) again.
+bool s_batchTried[kSoundSlots];
 
 struct BatchEntry {
     int number;
@@ -138,8 +141,10 @@ void ApplyMasterVolume() { PlatSetMasterGain(g_soundMuted ? 0.0f : GainOf(g_mast
 
 // A batch loads once a run; a slot it finds filled (its music loaded ahead) is kept.
 void LoadBatch(const BatchEntry* batch, int count) {
+    if (!PlatAudioReady()) return;
     for (int i = 0; i < count; ++i) {
-        if (ValidNumber(batch[i].number) && g_pSegment[batch[i].number]) continue;
+        if (!ValidNumber(batch[i].number) || g_pSegment[batch[i].number] || s_batchTried[batch[i].number]) continue;
+        s_batchTried[batch[i].number] = true;
         if (LoadSound(batch[i].number, batch[i].path)) g_soundLoops[batch[i].number] = batch[i].loops ? 1 : 0;
     }
 }
@@ -148,6 +153,7 @@ void LoadBatch(const BatchEntry* batch, int count) {
 
 bool InitSound() {
     ResetTable();
+    for (bool& t : s_batchTried) t = false;
     if (!PlatOpenAudio()) {
         PlatMessageBox("DirectMusicPerformance8オブジェクトの作成に失敗", "ERROR");
         return false;

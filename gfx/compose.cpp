@@ -53,7 +53,7 @@ void DrawStory() {
     }
     DrawQuad(TextWindowTex, &MessageWindowQuad);
     DrawMessageText();
-    if (!ScriptRunning) DrawClickIcon();
+    if (!ScriptRunning && !ScriptHeld) DrawClickIcon();  // a held script invites no click
     for (const MenuButton& b : MenuButtons) DrawQuad(MenuButtonTex[&b - MenuButtons], &b.quad);
 }
 

@@ -45,7 +45,7 @@ void FormatPath(char out[256], const char* pattern, int n) { std::snprintf(out, 
 
 // Loads into a slot; false (after the message) when the picture could not be made.
 bool LoadSlot(PlatTexture** slot, const char* path) {
-    *slot = LoadPictureTexture(path, nullptr);
+    *slot = LoadPictureTexture(path);
     return *slot != nullptr;
 }
 
@@ -60,7 +60,7 @@ bool LoadNumberedSlot(PlatTexture** slot, const char* pattern, int n) {
 void BackgroundPath(int n, char out[256]) { FormatPath(out, kBackgroundPattern, n); }
 void CharacterPath(int n, char out[256]) { FormatPath(out, kCharacterPattern, n); }
 
-PlatTexture* LoadPictureTexture(const char* sjisPath, ImageEntry* info, bool reportFailure) {
+PlatTexture* LoadPictureTexture(const char* sjisPath, bool reportFailure) {
     uint8_t* data = nullptr;
     size_t length = 0;
     PlatTexture* texture = nullptr;
@@ -74,12 +74,6 @@ PlatTexture* LoadPictureTexture(const char* sjisPath, ImageEntry* info, bool rep
     }
     char utf8[256];
     if (PlatSjisToUtf8(sjisPath, std::strlen(sjisPath), utf8, sizeof utf8) >= 0) PlatSetTextureName(texture, utf8);
-    if (info) {
-        int w = 0, h = 0;
-        PlatTextureSize(texture, &w, &h);
-        info->width = uint32_t(w);
-        info->height = uint32_t(h);
-    }
     return texture;
 }
 
@@ -220,7 +214,7 @@ void StartSystemImages() {
             char utf8[256];
             if (*slot && PlatSjisToUtf8(path, std::strlen(path), utf8, sizeof utf8) >= 0) PlatSetTextureName(*slot, utf8);
         } else {
-            *slot = LoadPictureTexture(path, nullptr, false);
+            *slot = LoadPictureTexture(path, false);
         }
         s_decoded[i] = nullptr;
     }

@@ -39,8 +39,8 @@ extern ImageEntry BackgroundTable[kBackgroundCount];
 extern ImageEntry CharacterTable[kCharacterCount];
 
 // Loads a picture file into a texture; on failure shows the path with "読み込み失敗"
-// (unless told not to) and returns null. When info is given, the size is stored there too.
-PlatTexture* LoadPictureTexture(const char* sjisPath, ImageEntry* info, bool reportFailure = true);
+// (unless told not to) and returns null. Picture tables keep the sizes they were given at start.
+PlatTexture* LoadPictureTexture(const char* sjisPath, bool reportFailure = true);
 // Reads only the size of a picture file into the entry; false when it cannot be read.
 bool ReadPictureInfo(const char* sjisPath, ImageEntry* entry);
 // Releases a slot when it holds a texture and empties it; harmless on an empty slot.

@@ -28,7 +28,7 @@ const char* const kCaptionTexts[kCaptionCount] = {
 
 // Loads one picture into an emptied slot; false (after the message) when it cannot.
 bool LoadSetPicture(PlatTexture** slot, const char* path) {
-    *slot = LoadPictureTexture(path, nullptr);
+    *slot = LoadPictureTexture(path);
     return *slot != nullptr;
 }
 

@@ -1,4 +1,5 @@
-// input.cpp -- keyboard and mouse state, sampled once a frame, only while the window has focus.
+// input.cpp -- keyboard and mouse state, sampled once a frame. Buttons and keys count only while
+// the window has focus; the pointer follows the mouse over the window with or without it.
 #include <cstring>
 
 #include "platform/plat_local.h"
@@ -44,12 +45,70 @@ const KeyMap kKeyMap[] = {
 uint8_t s_keys[256];
 int s_mouseX, s_mouseY;
 uint8_t s_buttons[4];
+// Presses seen since the last read. A press and its release can both fall between two reads
+// (a tap on a touchpad, a fast click, xdotool): the next read still reports it held once.
+uint8_t s_keysPressed[256];
+uint8_t s_buttonsPressed[4];
 
-bool HasFocus() {
-    return g_plat.window && (SDL_GetWindowFlags(g_plat.window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+bool HasFocus() { return g_plat.window && g_plat.focused; }
+
+bool OurWindow(Uint32 windowId) { return g_plat.window && windowId == SDL_GetWindowID(g_plat.window); }
+
+int KeyNumber(SDL_Scancode sdl) {
+    for (const KeyMap& m : kKeyMap)
+        if (m.sdl == sdl) return m.key;
+    return -1;
+}
+
+int ButtonIndex(Uint8 button) {
+    switch (button) {
+        case SDL_BUTTON_LEFT: return 0;
+        case SDL_BUTTON_RIGHT: return 1;
+        case SDL_BUTTON_MIDDLE: return 2;
+        default: return -1;
+    }
 }
 
 }  // namespace
+
+void PlatNoteInputEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_MOUSEMOTION:
+            // Motion arrives without focus too: the game's cursor follows the pointer.
+            if (OurWindow(e.motion.windowID)) PlatWindowToGame(e.motion.x, e.motion.y, &s_mouseX, &s_mouseY);
+            break;
+        case SDL_MOUSEBUTTONDOWN: {
+            if (!OurWindow(e.button.windowID)) break;
+            PlatWindowToGame(e.button.x, e.button.y, &s_mouseX, &s_mouseY);
+            const int b = ButtonIndex(e.button.button);
+            if (b >= 0 && HasFocus()) s_buttonsPressed[b] = 0x80;
+            break;
+        }
+        case SDL_MOUSEBUTTONUP:
+            if (OurWindow(e.button.windowID)) PlatWindowToGame(e.button.x, e.button.y, &s_mouseX, &s_mouseY);
+            break;
+        case SDL_KEYDOWN: {
+            if (!OurWindow(e.key.windowID) || !HasFocus()) break;
+            const int k = KeyNumber(e.key.keysym.scancode);
+            if (k >= 0) s_keysPressed[k] = 0x80;
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            if (!OurWindow(e.window.windowID)) break;
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) g_plat.focused = true;
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                // Nothing pressed before the focus went counts after it.
+                g_plat.focused = false;
+                std::memset(s_keysPressed, 0, sizeof s_keysPressed);
+                std::memset(s_buttonsPressed, 0, sizeof s_buttonsPressed);
+            }
+            if (e.window.event == SDL_WINDOWEVENT_ENTER) g_plat.pointerInside = true;
+            if (e.window.event == SDL_WINDOWEVENT_LEAVE) g_plat.pointerInside = false;
+            break;
+        default:
+            break;
+    }
+}
 
 void PlatReadKeyboard(uint8_t keys[256]) {
     if (g_plat.scripted) {
@@ -63,7 +122,9 @@ void PlatReadKeyboard(uint8_t keys[256]) {
         for (const KeyMap& m : kKeyMap) {
             if (m.sdl < n && sdl[m.sdl]) s_keys[m.key] = 0x80;
         }
+        for (int k = 0; k < 256; ++k) s_keys[k] |= s_keysPressed[k];
     }
+    std::memset(s_keysPressed, 0, sizeof s_keysPressed);
     std::memcpy(keys, s_keys, 256);
 }
 
@@ -77,13 +138,13 @@ void PlatReadMouse(int* x, int* y, uint8_t buttons[4]) {
         return;
     }
     if (HasFocus()) {
-        // The window-relative position stays right where the global one goes stale (Xvfb).
-        Uint32 b = SDL_GetMouseState(&s_mouseX, &s_mouseY);
-        s_buttons[0] = (b & SDL_BUTTON_LMASK) ? 0x80 : 0;
-        s_buttons[1] = (b & SDL_BUTTON_RMASK) ? 0x80 : 0;
-        s_buttons[2] = (b & SDL_BUTTON_MMASK) ? 0x80 : 0;
+        const Uint32 b = SDL_GetMouseState(nullptr, nullptr);
+        s_buttons[0] = ((b & SDL_BUTTON_LMASK) ? 0x80 : 0) | s_buttonsPressed[0];
+        s_buttons[1] = ((b & SDL_BUTTON_RMASK) ? 0x80 : 0) | s_buttonsPressed[1];
+        s_buttons[2] = ((b & SDL_BUTTON_MMASK) ? 0x80 : 0) | s_buttonsPressed[2];
         s_buttons[3] = 0;
     }
+    std::memset(s_buttonsPressed, 0, sizeof s_buttonsPressed);
     *x = s_mouseX;
     *y = s_mouseY;
     std::memcpy(buttons, s_buttons, 4);
@@ -94,7 +155,7 @@ bool PlatPointerInClient() {
         return g_plat.scriptedX >= 0 && g_plat.scriptedY >= 0 && g_plat.scriptedX < g_plat.width &&
                g_plat.scriptedY < g_plat.height;
     }
-    return g_plat.window && SDL_GetMouseFocus() == g_plat.window;
+    return g_plat.window && (g_plat.pointerInside || SDL_GetMouseFocus() == g_plat.window);
 }
 
 void PlatSetScriptedInput(int x, int y, bool left, bool right, const uint8_t keys[256]) {
@@ -103,4 +164,43 @@ void PlatSetScriptedInput(int x, int y, bool left, bool right, const uint8_t key
     g_plat.scriptedLeft = left;
     g_plat.scriptedRight = right;
     std::memcpy(g_plat.scriptedKeys, keys, 256);
+}
+
+void PlatPostInputEvent(PlatInputEventKind kind, int x, int y, int buttonOrKey) {
+    if (!g_plat.window) return;
+    const Uint32 id = SDL_GetWindowID(g_plat.window);
+    SDL_Event e{};
+    switch (kind) {
+        case kFocusGained:
+        case kFocusLost:
+            e.type = SDL_WINDOWEVENT;
+            e.window.windowID = id;
+            e.window.event = kind == kFocusGained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+            break;
+        case kPointerMotion:
+            e.type = SDL_MOUSEMOTION;
+            e.motion.windowID = id;
+            e.motion.x = x;
+            e.motion.y = y;
+            break;
+        case kButtonDown:
+        case kButtonUp:
+            e.type = kind == kButtonDown ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            e.button.windowID = id;
+            e.button.button = buttonOrKey == 1 ? SDL_BUTTON_RIGHT : SDL_BUTTON_LEFT;
+            e.button.state = kind == kButtonDown ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+            e.button.x = x;
+            e.button.y = y;
+            break;
+        case kKeyDown:
+        case kKeyUp:
+            e.type = kind == kKeyDown ? SDL_KEYDOWN : SDL_KEYUP;
+            e.key.windowID = id;
+            e.key.state = kind == kKeyDown ? SDL_PRESSED : SDL_RELEASED;
+            for (const KeyMap& m : kKeyMap)
+                if (m.key == buttonOrKey) e.key.keysym.scancode = m.sdl;
+            break;
+    }
+    SDL_PushEvent(&e);
 }

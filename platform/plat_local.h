@@ -11,6 +11,8 @@ struct PlatState {
     bool headless;          // no display: the offscreen video driver
     bool quit;
     bool minimised;
+    bool focused;           // keyboard focus: buttons and keys count only then
+    bool pointerInside;     // the pointer is over the window
     bool scripted;
     bool quietBoxes;        // recorded message boxes are not echoed (fuzzing)
     bool renderFrame;       // draw this frame into pixels
@@ -37,6 +39,11 @@ struct PlatTexture {
     int width, height;
     char name[64];
 };
+
+// Turns one window event into input state: pointer position, presses since the last read, focus.
+void PlatNoteInputEvent(const SDL_Event& e);
+// Window coordinates to the game's 800 x 600 pixels.
+void PlatWindowToGame(int wx, int wy, int* gx, int* gy);
 
 // Draws one recorded text, clipped to its rectangle and to the area being redrawn.
 void DrawTextCall(const PlatTextCall& call, const SDL_Rect& dirty);

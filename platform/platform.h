@@ -19,8 +19,9 @@ struct PlatFont;     // a font face at one cell size
 
 // ---- start-up, window and loop -------------------------------------------------------
 
-// Starts SDL's video (the offscreen driver when there is no display) and the timer.
-bool PlatInit(bool forceHeadless = false);
+// Starts SDL's video and the timer. The game needs a display and says on stderr why it
+// cannot have one (false); tools, tests and benchmarks ask for the offscreen driver.
+bool PlatInit(bool offscreen = false);
 // The one 800 x 600 window, its title in code page 932, and its renderer. False after
 // the platform has said why on stderr.
 bool PlatCreateWindow(const char* titleSjis, int width, int height);
@@ -33,7 +34,8 @@ void PlatWaitEvent();
 bool PlatWindowActive();
 void PlatShutdown();
 
-// Milliseconds since start (the frame clock). In scripted runs, the script's clock.
+// Milliseconds since the machine started, wrapping at 32 bits (the frame clock). In scripted
+// runs, the script's clock.
 uint32_t PlatMilliseconds();
 void PlatSleep(uint32_t ms);
 
@@ -99,10 +101,12 @@ int PlatLayoutText(int cellWidth, int cellHeight, const char* sjis, int count, c
 // Key numbers are the PC keyboard's set-1 scan codes (Escape 0x01, F1 0x3B).
 enum : uint8_t { kKeyEscape = 0x01, kKeyReturn = 0x1C, kKeySpace = 0x39, kKeyF1 = 0x3B };
 
-// 256 key states, bit 7 set while held. Unchanged while the window lacks focus.
+// 256 key states, bit 7 set while held. Unchanged while the window lacks focus. A key pressed
+// and released since the last read reads as held this once.
 void PlatReadKeyboard(uint8_t keys[256]);
-// Pointer in back-buffer pixels of the client area and the button bytes (bit 7 = held;
-// byte 0 left, byte 1 right). Unchanged while the window lacks focus.
+// Pointer in back-buffer pixels of the client area (followed with or without focus) and the
+// button bytes (bit 7 = held; byte 0 left, byte 1 right; unchanged without focus). A click
+// that went down and up since the last read reads as held this once.
 void PlatReadMouse(int* x, int* y, uint8_t buttons[4]);
 // True while the pointer is over the client area (the system arrow is hidden there).
 bool PlatPointerInClient();
@@ -187,6 +191,11 @@ void PlatSetQuietMessageBoxes(bool quiet);
 bool PlatIsScripted();
 void PlatSetScriptedClock(uint32_t ms);
 void PlatSetScriptedInput(int x, int y, bool left, bool right, const uint8_t keys[256]);
+// Posts input to the window's own event queue as the system would deliver it, to be handled
+// by the next PlatPumpEvents (tests of the real event path). Keys are the game's key numbers,
+// buttons 0 left and 1 right; positions are window coordinates.
+enum PlatInputEventKind { kFocusGained, kFocusLost, kPointerMotion, kButtonDown, kButtonUp, kKeyDown, kKeyUp };
+void PlatPostInputEvent(PlatInputEventKind kind, int x, int y, int buttonOrKey);
 // Whether the next frame is drawn into pixels (a screenshot frame) or only recorded.
 void PlatSetRenderFrame(bool render);
 // Keeps the pixels of every frame drawn, also outside scripted runs (tests, benchmarks).

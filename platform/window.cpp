@@ -1,6 +1,8 @@
 // window.cpp -- SDL start-up, the game window and its events, the frame clock, message boxes.
 #include <malloc.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -62,21 +64,35 @@ bool BackBufferKept(SDL_Renderer* r) {
 
 }  // namespace
 
-bool PlatInit(bool forceHeadless) {
+bool PlatInit(bool offscreen) {
     // Pictures pass through buffers of megabytes while they load. Give them back to the system
     // when freed, instead of letting the allocator raise its threshold and keep them in a heap
     // that never shrinks.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
-    g_plat.headless = forceHeadless || !HasDisplay();
-    if (g_plat.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    if (!forceHeadless && g_plat.headless)
-        std::fprintf(stderr, "quellmark: no display (DISPLAY and WAYLAND_DISPLAY are unset); "
-                             "running without a visible window\n");
+    // Only the tools ask for no window. The game itself never runs unseen: music from a
+    // process nobody can see or close is worse than a clear refusal.
+    g_plat.headless = offscreen;
+    if (offscreen) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    } else if (!HasDisplay()) {
+        std::fprintf(stderr, "quellmark: cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are unset)\n");
+        return false;
+    }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "quellmark: SDL could not start: %s\n", SDL_GetError());
+        std::fprintf(stderr, "quellmark: cannot open a window: the display does not answer (%s)\n", SDL_GetError());
+        return false;
+    }
+    // SDL falls back on a driver that shows nothing when the display does not answer.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!offscreen && driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        const char* x = std::getenv("DISPLAY");
+        const char* w = std::getenv("WAYLAND_DISPLAY");
+        std::fprintf(stderr, "quellmark: cannot open a window: the display does not answer (DISPLAY=%s, WAYLAND_DISPLAY=%s)\n",
+                     x ? x : "", w ? w : "");
+        SDL_Quit();
         return false;
     }
     g_plat.nextDeadline = 0;
@@ -112,6 +128,7 @@ bool PlatCreateWindow(const char* titleSjis, int width, int height) {
     g_plat.redrawAll = true;
     SDL_SetRenderDrawBlendMode(g_plat.renderer, SDL_BLENDMODE_BLEND);
     g_plat.lastPixels = static_cast<uint32_t*>(std::calloc(size_t(width) * height, 4));
+    g_plat.focused = (SDL_GetWindowFlags(g_plat.window) & SDL_WINDOW_INPUT_FOCUS) != 0;
     // The game draws its own cursor inside the client area.
     SDL_ShowCursor(SDL_DISABLE);
     SDL_RaiseWindow(g_plat.window);
@@ -121,6 +138,7 @@ bool PlatCreateWindow(const char* titleSjis, int width, int height) {
 bool PlatPumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        PlatNoteInputEvent(e);
         switch (e.type) {
             case SDL_QUIT:
                 g_plat.quit = true;
@@ -154,6 +172,11 @@ bool PlatPumpEvents() {
     return !g_plat.quit;
 }
 
+void PlatWindowToGame(int wx, int wy, int* gx, int* gy) {
+    *gx = wx;
+    *gy = wy;
+}
+
 void PlatWaitEvent() { SDL_WaitEvent(nullptr); }
 
 bool PlatWindowActive() { return g_plat.window && !g_plat.minimised; }
@@ -171,7 +194,14 @@ void PlatShutdown() {
     SDL_Quit();
 }
 
-uint32_t PlatMilliseconds() { return g_plat.scripted ? g_plat.scriptedClock : SDL_GetTicks(); }
+uint32_t PlatMilliseconds() {
+    if (g_plat.scripted) return g_plat.scriptedClock;
+    // Milliseconds since the machine started, wrapping at 32 bits: the title seeds the game's
+    // random generator with it, and a count from our own start would repeat between launches.
+    timespec t{};
+    clock_gettime(CLOCK_BOOTTIME, &t);
+    return uint32_t(uint64_t(t.tv_sec) * 1000u + uint64_t(t.tv_nsec) / 1000000u);
+}
 
 void PlatSleep(uint32_t ms) {
     if (!g_plat.scripted) SDL_Delay(ms);

@@ -176,11 +176,11 @@ void ReadSlotList() {
             char path[256];
             BackgroundPath(t, path);
             ReleaseTexture(&BackgroundTable[t].texture);
-            BackgroundTable[t].texture = LoadPictureTexture(path, nullptr, false);
+            BackgroundTable[t].texture = LoadPictureTexture(path, false);
         }
-        int32_t layers = FieldNumber(&f, TagDelimiters);
-        if (layers < 0) layers = 0;
-        for (int32_t i = 0; i < 3 * layers && NextSaveField(&f, ","); ++i) {
+        // Three fields a layer; the count is the file's word, so stop where the fields end.
+        int64_t fields = 3 * int64_t(FieldNumber(&f, TagDelimiters));
+        while (fields-- > 0 && NextSaveField(&f, ",")) {
         }
         NextSaveField(&f, ",");  // music
         CopyText(s.date, sizeof s.date, NextSaveField(&f, ","));
@@ -233,7 +233,7 @@ bool LoadSlot(int slot) {
     if (!BackgroundTable[thumb].texture) {
         char path[256];
         BackgroundPath(thumb, path);
-        BackgroundTable[thumb].texture = LoadPictureTexture(path, nullptr, false);
+        BackgroundTable[thumb].texture = LoadPictureTexture(path, false);
     }
 
     int32_t layers = FieldNumber(&f, TagDelimiters);
@@ -241,7 +241,8 @@ bool LoadSlot(int slot) {
     std::memset(p.layerImages, 0, sizeof p.layerImages);
     for (CharacterLayer& l : CharacterLayers) l.imageNumber = 0;
     int32_t kept = 0;
-    for (int32_t i = 0; i < layers; ++i) {
+    // The count is the file's word: the loop also ends where the line's fields do.
+    for (int32_t i = 0; i < layers && *f.cursor; ++i) {
         const int32_t image = FieldNumber(&f, TagDelimiters);
         const int32_t x = FieldNumber(&f, TagDelimiters);
         const int32_t y = FieldNumber(&f, TagDelimiters);
@@ -254,7 +255,7 @@ bool LoadSlot(int slot) {
         if (!e.texture) {
             char path[256];
             CharacterPath(image, path);
-            e.texture = LoadPictureTexture(path, &e);
+            e.texture = LoadPictureTexture(path);  // the size stays the table's
             if (!e.texture) {
                 p.layerCount = kept;
                 return false;
@@ -290,20 +291,25 @@ bool WriteSave(const char* word, int slot) {
 
     char header[kSaveHeaderSize];
     char line[kSaveSlotSize];
-    bool ok = BuildHeaderText(header);
-    if (ok) {
-        std::memset(plain, 0, kSaveHeaderSize);
-        std::memcpy(plain, header, std::strlen(header) + 1);
-    }
-    if (ok && slot >= 0 && slot < kSaveSlotCount) {
-        // A label that happens to read like the erase word is saved as any other.
-        ok = BuildSlotText(word, date, line);
-        if (ok) {
-            std::memset(plain + SlotOffset(slot), 0, kSaveSlotSize);
-            std::memcpy(plain + SlotOffset(slot), line, std::strlen(line) + 1);
-        }
-    } else if (ok && std::strcmp(word, kEraseWord) == 0) {
+    const bool inSlot = slot >= 0 && slot < kSaveSlotCount;
+    bool ok = true;
+    if (!inSlot && std::strcmp(word, kEraseWord) == 0) {
+        // Erasing is the way out of a bad file: nothing of the old state is built into it.
         MakeResetSave(plain);
+    } else {
+        ok = BuildHeaderText(header);
+        if (ok) {
+            std::memset(plain, 0, kSaveHeaderSize);
+            std::memcpy(plain, header, std::strlen(header) + 1);
+        }
+        if (ok && inSlot) {
+            // A label that happens to read like the erase word is saved as any other.
+            ok = BuildSlotText(word, date, line);
+            if (ok) {
+                std::memset(plain + SlotOffset(slot), 0, kSaveSlotSize);
+                std::memcpy(plain + SlotOffset(slot), line, std::strlen(line) + 1);
+            }
+        }
     }
     if (ok) {
         ScrambleSave(plain, kSaveFileSize);

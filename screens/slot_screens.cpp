@@ -180,7 +180,7 @@ void ReloadSceneImages() {
         if (n < 0 || n >= kBackgroundCount || BackgroundTable[n].texture) continue;
         char path[256];
         BackgroundPath(n, path);
-        BackgroundTable[n].texture = LoadPictureTexture(path, nullptr, false);
+        BackgroundTable[n].texture = LoadPictureTexture(path, false);
     }
     // Every visible layer, not only the first five: a picture on a higher layer must not
     // come back as a bare quad.
@@ -189,6 +189,6 @@ void ReloadSceneImages() {
         if (!l.visible || n < 0 || n >= kCharacterCount || CharacterTable[n].texture) continue;
         char path[256];
         CharacterPath(n, path);
-        CharacterTable[n].texture = LoadPictureTexture(path, nullptr, false);
+        CharacterTable[n].texture = LoadPictureTexture(path, false);
     }
 }

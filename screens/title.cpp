@@ -48,11 +48,9 @@ Quad s_eraseBand;
 char s_eraseQuestion[128];
 char s_eraseNotice[64];
 char s_loadMessage[128];
-float s_loadStart;
+uint32_t s_loadStart;
 int32_t s_erasedCounter;
 
-// The frame clock as the loading wait reads it: unsigned, in float.
-float FrameTime() { return float(g_frameStartTime); }
 
 void SetButtonFrame(TitleButton& b, const ButtonFrames& f) { SetQuadV(&b.quad, f.normal0, f.normal1); }
 
@@ -142,7 +140,7 @@ void SlotListStep() {
             PlayEffect(kLoadSound);
             LoadSlot(k);
             std::snprintf(s_loadMessage, sizeof s_loadMessage, "前回の記録は%sの時のものです。", g_lastSaveDate);
-            s_loadStart = FrameTime();
+            s_loadStart = g_frameStartTime;
             TitleState = TitleLoading;
         }
     }
@@ -191,6 +189,8 @@ void EnterTitle() {
         l.visible = 0;
     }
     for (int32_t& e : EVariables) e = 0;
+    // A scene left with F1 keeps its loops (breathing, footsteps) going otherwise.
+    StopAllSounds();
     StartMusic(kTitleMusic);
     g_bgmNo = -1;
     TitleState = TitleMain;
@@ -213,7 +213,8 @@ void TitleFrame() {
         case TitleMain: MainStep(); break;
         case TitleLoadList: SlotListStep(); break;
         case TitleLoading:
-            if (FrameTime() - s_loadStart > kLoadingMillis) g_frameNo = ModeStoryInit;
+            // Unsigned difference: the clock wraps at 32 bits (every 49.7 days of uptime).
+            if (g_frameStartTime - s_loadStart > kLoadingMillis) g_frameNo = ModeStoryInit;
             break;
         case TitleEraseConfirm: EraseStep(); break;
         case TitleErased:

@@ -24,7 +24,7 @@ struct TitleButton {
 constexpr int kTitleButtonCount = 3;
 extern TitleButton TitleButtons[kTitleButtonCount];
 
-constexpr float kLoadingMillis = 2000.0f;  // the loading picture shows this long
+constexpr uint32_t kLoadingMillis = 2000;  // the loading picture shows this long
 constexpr int32_t kErasedFrames = 240;     // the erase notice shows one frame more than this
 
 // The title's preparation frame: loads what the title needs on the first entry and resets

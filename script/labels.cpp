@@ -92,6 +92,7 @@ const uint8_t* FindSavedLabel(const uint8_t* from, const char* name) {
 
 void ContinueAt(const uint8_t* place) {
     ScenarioPos = const_cast<uint8_t*>(place);
+    ScriptHeld = 0;
     PageIndex = 0;
     RemovedCount = 0;
     FillPage();
@@ -103,4 +104,6 @@ void StopAtMissingLabel(const char* name) {
     PlatMessageBox(text, "ERROR");
     ScriptRunning = 0;
     ScriptWaiting = 1;
+    // A click must not set the script running again: the menu (load, save, hide) stays the way out.
+    ScriptHeld = 1;
 }

@@ -47,7 +47,9 @@ bool LoadBackground(int32_t n) {
     if (e.texture) return true;
     char path[256];
     BackgroundPath(n, path);
-    e.texture = LoadPictureTexture(path, &e);
+    // The table keeps the size it was given at start: the same tag places a picture alike
+    // every time, and an entry sized 0 stays an empty quad.
+    e.texture = LoadPictureTexture(path);
     return e.texture != nullptr;
 }
 
@@ -57,7 +59,7 @@ bool LoadCharacter(int32_t n) {
     if (e.texture) return true;
     char path[256];
     CharacterPath(n, path);
-    e.texture = LoadPictureTexture(path, &e);
+    e.texture = LoadPictureTexture(path);  // the size stays the table's
     return e.texture != nullptr;
 }
 
@@ -198,7 +200,7 @@ void GameOver(int32_t n) {
         char path[256];
         BackgroundPath(n, path);
         // Shown with the size kept in the table; a picture that will not load is not reported.
-        BackgroundTable[n].texture = LoadPictureTexture(path, nullptr, false);
+        BackgroundTable[n].texture = LoadPictureTexture(path, false);
     }
     StopAllSounds();
     g_gameOverFrames = 0;

@@ -25,6 +25,7 @@ int32_t CharsPerLine;
 int32_t LinesPerWindow;
 uint8_t ScriptRunning;
 uint8_t ScriptWaiting;
+uint8_t ScriptHeld;
 
 namespace {
 
@@ -106,6 +107,7 @@ void LoadScenario() {
     RemovedCount = 0;
     FillPage();
     ScriptRunning = 1;
+    ScriptHeld = 0;
 }
 
 void ClearPage() {
@@ -222,6 +224,7 @@ void RunScriptFragment(const char* text) {
     const size_t length = strnlen(text, room - 1);
     std::memcpy(ScenarioPos, text, length);
     ScenarioPos[length] = 0;
+    ScriptHeld = 0;
     FillPage();
     g_frameNo = ModeStory;
     SVariables[0] = 0;

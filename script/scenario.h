@@ -28,6 +28,7 @@ extern int32_t LinesPerWindow;  // 4, set when a game starts; limits nothing
 
 extern uint8_t ScriptRunning;  // the stepper runs while set; [l] clears it, a click sets it
 extern uint8_t ScriptWaiting;  // a transition, move or choice holds the stepper
+extern uint8_t ScriptHeld;     // held at a missing label: clicks do not resume it; a new page ends it
 
 // Reads and unscrambles the scenario file into ScenarioText; false (after a message box) when
 // it cannot be opened, leaving the old text in place.

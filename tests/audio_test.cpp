@@ -293,6 +293,17 @@ TEST_F(Sound, AFailedLoadSaysSoAndLeavesTheSlotEmpty) {
     EXPECT_EQ(CountSounding(30), 0);
 }
 
+TEST_F(Sound, AMissingTitleMusicIsReportedOnce) {
+    // The title loads its music first and the rest of its batch a frame later.
+    ASSERT_EQ(remove("Sound/op.wav"), 0);
+    const int before = PlatMessageBoxCount();
+    LoadTitleMusic();
+    LoadTitleSounds();
+    EXPECT_EQ(PlatMessageBoxCount(), before + 1);
+    EXPECT_EQ(g_pSegment[0], nullptr);
+    EXPECT_NE(g_pSegment[1], nullptr);
+}
+
 TEST_F(Sound, WithoutADeviceStartUpSaysSoOnceAndEverythingStaysSilent) {
     TearDown();
     Start("no-such-driver");

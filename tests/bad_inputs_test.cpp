@@ -58,7 +58,7 @@ TEST_F(BadPictures, EachIsRefusedQuicklyWithItsPathNamed) {
         const auto start = std::chrono::steady_clock::now();
         ImageEntry e{};
         const std::string game = std::string(".\\CG\\") + c.name + ".tis";
-        EXPECT_EQ(LoadPictureTexture(game.c_str(), &e), nullptr) << c.name;
+        EXPECT_EQ(LoadPictureTexture(game.c_str()), nullptr) << c.name;
         EXPECT_FALSE(ReadPictureInfo(game.c_str(), &e)) << c.name;
         EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0) << c.name;
         ASSERT_EQ(PlatMessageBoxCount(), before + 1) << c.name;

@@ -100,6 +100,25 @@ TEST_F(FlowLabels, MissingTargetsStopTheScriptWithAMessageNamingTheLabel) {
     }
 }
 
+TEST_F(FlowLabels, HeldAtAMissingLabelAClickDoesNotResumeAndTheMenuStillWorks) {
+    StartScenario(u8"[jump 0 target=\"*nowhere\"]\r\nあ[l]\r\n");
+    CreateMouse();
+    std::memset(&g_input, 0, sizeof g_input);
+    PlaceMenuButtons(255, 0);
+    const uint8_t keys[256] = {};
+    auto frame = [&](bool left, int x, int y) {
+        PlatSetScriptedInput(x, y, left, false, keys);
+        RunFrame();
+    };
+    frame(false, 400, 300);
+    ASSERT_EQ(ScriptWaiting, 1);
+    for (bool left : {true, false, false}) frame(left, 400, 300);
+    EXPECT_EQ(ScriptRunning, 0) << "a click set the held script running";
+    // The strip's load button is the way out.
+    for (bool left : {false, true, false}) frame(left, 700, 590);
+    EXPECT_EQ(g_frameNo, ModeLoad);
+}
+
 TEST_F(FlowLabels, TheLoadSearchReadsNamesByCharacterAndSkipsTheTitle) {
     StartScenario(u8"");
     // A two-byte character whose second byte is '|' (0x7C) stays in the name.

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -274,6 +276,30 @@ TEST_F(SaveFile, BadSlotLinesAreReadWithinBounds) {
     EXPECT_STREQ(g_lastSaveDate, "2011/11/11 11:11");
     EXPECT_EQ(g_loadCount, 6);
     EXPECT_EQ(SVariables[1], 7);
+}
+
+TEST_F(SaveFile, AHugeLayerCountEndsWithTheLinesFields) {
+    // The count is the file's word; a broken one must neither spin nor overflow.
+    string slots[3] = {"1,0,name,2,2147483647,1,10,20,", "1,0,name,2,-2147483647,2,", "0,"};
+    WriteTexts("0,", slots);
+    const auto start = std::chrono::steady_clock::now();
+    ReadSlotList();
+    ASSERT_TRUE(LoadSlot(0));
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.5);
+    EXPECT_EQ(SavePoint.layerCount, 1);
+    EXPECT_EQ(CharacterLayers[0].imageNumber, 1);
+    EXPECT_EQ(SlotScreen.slots[1].used, 1);
+    EXPECT_STREQ(SlotScreen.slots[1].date, "");  // a negative count skips nothing: "2," is the music
+}
+
+TEST_F(SaveFile, EraseWorksWhateverTheOldVariablesHold) {
+    // Persistent variables too long for the header: saving is refused, erasing is not.
+    for (int e = 21; e <= 44; ++e) EVariables[e] = INT32_MIN;
+    EXPECT_FALSE(WriteSave("name", 0));
+    ASSERT_TRUE(WriteSave(Sjis(u8"消去").c_str(), -1));
+    std::vector<uint8_t> reset(kSaveFileSize);
+    MakeResetSave(reset.data());
+    EXPECT_EQ(Plain(), reset);
 }
 
 TEST_F(SaveFile, ASavedLabelMissingFromTheScenarioStopsTheScript) {

@@ -24,6 +24,7 @@ inline void StartText(const std::string& sjis) {
     CharsPerLine = 29;
     ScriptRunning = 1;
     ScriptWaiting = 0;
+    ScriptHeld = 0;
     LinkMode = 0;
     ChoicesPresent = 0;
     MessageLayerVisible = 1;

@@ -63,6 +63,20 @@ TEST_F(StoryScreen, PosPlacesByThirdsOfTheRoomLeft) {
     EXPECT_EQ(CharacterLayers[0].visible, 0);
 }
 
+TEST_F(StoryScreen, LoadingAPictureLeavesItsTableSizeAlone) {
+    // Character 1 and background 2 were not sized at start: the same tag must place the
+    // picture alike every time, and an unsized entry stays an empty quad.
+    for (int round = 0; round < 2; ++round) {
+        CharacterLayers[0] = CharacterLayer{};
+        Run(u8"[image 1 pos=center][image 2 layer=base]", 2);
+        EXPECT_FLOAT_EQ(CharacterLayers[0].quad.v[0].x, 400.0f - 0.5f) << round;
+        EXPECT_FLOAT_EQ(CharacterLayers[0].quad.v[2].x - CharacterLayers[0].quad.v[0].x, 0.0f) << round;
+        EXPECT_EQ(CharacterTable[1].width, 0u) << round;
+        EXPECT_FLOAT_EQ(ForePage().quad.v[2].x - ForePage().quad.v[0].x, 0.0f) << round;
+        EXPECT_EQ(BackgroundTable[2].width, 0u) << round;
+    }
+}
+
 TEST_F(StoryScreen, NumbersOutsideTheTablesAreIgnored) {
     const int before = PlatMessageBoxCount();
     Run(u8"[image 13][image 99 layer=base][image 0 layer=10][image 0 layer=-1]", 4);

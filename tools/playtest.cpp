@@ -19,6 +19,9 @@
 
 namespace {
 
+// How long 'story' waits for the title to come up: ten seconds of frames.
+constexpr long kStoryWaitFrames = 600;
+
 enum class Op { Clock, Frames, Move, Click, RClick, Hold, Release, Key, Story, Until, Advance, Choose, Expect, Shot, Wander, Quit };
 
 enum class CondKind { Mode, TitleState, Waiting, Text, VarE, VarS, Playing, Music, Box, File, Pixel, Bright };
@@ -534,6 +537,12 @@ bool Run(Runner& r, size_t index, std::string* why) {
             Step(r, render);
             return true;
         case Op::Story:
+            // As a player would: wait for the title to come up (the first frames load it).
+            for (long i = 0; i < kStoryWaitFrames && !ProbeTitleAnswers(); ++i) Step(r, false);
+            if (!ProbeTitleAnswers()) {
+                *why = "'story': the title did not come up within " + std::to_string(kStoryWaitFrames) + " frames";
+                return false;
+            }
             if (!ProbeStartStory(why)) return false;
             Step(r, render);
             return true;

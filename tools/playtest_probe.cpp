@@ -68,8 +68,10 @@ void ProbeNeutralPoint(int* x, int* y) {
     *y = 150;
 }
 
+bool ProbeTitleAnswers() { return g_frameNo == ModeTitle && TitleState == TitleMain; }
+
 bool ProbeStartStory(std::string* why) {
-    if (g_frameNo != ModeTitle) {
+    if (!ProbeTitleAnswers()) {
         *why = "'story' needs the title screen";
         return false;
     }

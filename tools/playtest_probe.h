@@ -18,5 +18,7 @@ std::string ProbeSoundEventsJson();
 // Where a click touches nothing but the script (no button, no choice).
 void ProbeNeutralPoint(int* x, int* y);
 // Starts a new game as the title's start button does; false with the reason when it can't.
+// The title's main screen is up and takes clicks.
+bool ProbeTitleAnswers();
 bool ProbeStartStory(std::string* why);
 bool ProbeChoiceCentre(int index, int* x, int* y);

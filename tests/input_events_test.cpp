@@ -1,0 +1,97 @@
+// Input through the window's own event queue: clicks and keys that go down and up between two
+// frames, the pointer over a window without focus, and the frame clock's origin.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "app/frame.h"
+#include "app/input.h"
+#include "platform/platform.h"
+#include "screens/title.h"
+
+namespace {
+
+class RealEvents : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(PlatInit(true));
+        ASSERT_TRUE(PlatCreateWindow("events", 800, 600));
+    }
+    static void TearDownTestSuite() { PlatShutdown(); }
+    void SetUp() override {
+        ASSERT_NE(getcwd(oldDir_, sizeof oldDir_), nullptr);
+        ASSERT_EQ(chdir(QM_GAME_DIR), 0);
+        PlatSetScripted(false);
+        PlatSetUnpaced(true);
+        CreateKeyboard();
+        CreateMouse();
+        g_frameNo = ModeTitleInit;
+        for (int i = 0; i < 30; ++i) Frame();  // the title and what it loads a step a frame
+        ASSERT_EQ(g_frameNo, ModeTitle);
+        PlatPostInputEvent(kFocusGained, 0, 0, 0);
+    }
+    void TearDown() override {
+        PlatSetUnpaced(false);
+        PlatSetScripted(true);
+        ASSERT_EQ(chdir(oldDir_), 0);
+    }
+    // What the message loop does: the pending events, then one frame.
+    static void Frame() {
+        PlatPumpEvents();
+        RunFrame();
+    }
+    static void Click(int x, int y) {
+        PlatPostInputEvent(kPointerMotion, x, y, 0);
+        Frame();
+        PlatPostInputEvent(kButtonDown, x, y, 0);
+        PlatPostInputEvent(kButtonUp, x, y, 0);
+        Frame();
+    }
+    char oldDir_[4096];
+};
+
+// はじめから on the title.
+constexpr int kStartX = 296, kStartY = 554;
+
+TEST_F(RealEvents, AClickDownAndUpBetweenTwoFramesStillPresses) {
+    Click(kStartX, kStartY);
+    Frame();  // the press is seen held once and then up: the button acts on its edge
+    EXPECT_NE(g_frameNo, ModeTitle) << "the start button did not act";
+    for (int i = 0; i < 3; ++i) Frame();
+    ASSERT_EQ(g_frameNo, ModeStory);
+    // F1 tapped between two frames leaves the story.
+    PlatPostInputEvent(kKeyDown, 0, 0, kKeyF1);
+    PlatPostInputEvent(kKeyUp, 0, 0, kKeyF1);
+    Frame();
+    EXPECT_EQ(g_frameNo, ModeTitleInit);
+}
+
+TEST_F(RealEvents, ThePointerFollowsWithoutFocusButClicksDoNotCount) {
+    PlatPostInputEvent(kFocusLost, 0, 0, 0);
+    PlatPostInputEvent(kPointerMotion, 123, 321, 0);
+    Frame();
+    EXPECT_EQ(g_input.pointerX, 123);
+    EXPECT_EQ(g_input.pointerY, 321);
+    Click(kStartX, kStartY);
+    Frame();
+    EXPECT_EQ(g_input.pointerX, kStartX);
+    EXPECT_EQ(g_frameNo, ModeTitle) << "a click without focus started the game";
+}
+
+TEST(Clock, CountsFromTheMachineStart) {
+    // The title seeds the random generator from the clock: counted from our own start it
+    // would be a few dozen milliseconds on every launch.
+    double uptime = 0;
+    FILE* f = std::fopen("/proc/uptime", "r");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fscanf(f, "%lf", &uptime), 1);
+    std::fclose(f);
+    PlatSetScripted(false);
+    const uint32_t now = PlatMilliseconds();
+    PlatSetScripted(true);
+    const uint32_t expected = uint32_t(uint64_t(uptime * 1000.0));
+    EXPECT_LT(int32_t(now - expected) < 0 ? expected - now : now - expected, 2000u) << now << " vs " << expected;
+}
+
+}  // namespace

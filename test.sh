@@ -9,6 +9,8 @@ jobs=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j 2
+# The Debian package: its files, its dependencies and lintian.
+tests/deb_test.sh build
 
 # Sanitizers. Leak reports are off: the GL driver and fontconfig keep allocations for the
 # life of the process that LeakSanitizer cannot tell from ours once the driver is unloaded.

@@ -62,23 +62,26 @@ TEST_F(GameFolders, DataFolderIsTheProgramsOwnElseTheInstalledShare) {
     struct Case {
         const char* what;
         std::vector<const char*> folders;  // made under the root
+        const char* file;                  // a plain file made under the root, or null
         const char* exe;
         const char* data;                  // "" = none: the game cannot start
         bool playerSaves;
     };
     const Case cases[] = {
-        {"a build or a copied game folder", {"game/Scenario", "game/CG"}, "game/quellmark", "game", false},
-        {"a folder copied from a case-insensitive disk", {"game/SCENARIO"}, "game/quellmark", "game", false},
-        {"installed", {"usr/bin", "usr/share/quellmark/Scenario"}, "usr/bin/quellmark", "usr/share/quellmark", true},
-        {"own folder first", {"p/bin/Scenario", "p/share/quellmark/Scenario"}, "p/bin/quellmark", "p/bin", false},
-        {"nothing beside it", {"lone"}, "lone/quellmark", "", false},
-        {"a share folder without a scenario", {"q/bin", "q/share/quellmark/CG"}, "q/bin/quellmark", "", false},
-        {"Scenario as a file, not a folder", {"f"}, "f/quellmark", "", false},
+        {"a build or a copied game folder", {"game/Scenario", "game/CG"}, nullptr, "game/quellmark", "game", false},
+        {"a folder copied from a case-insensitive disk", {"game/SCENARIO"}, nullptr, "game/quellmark", "game", false},
+        {"installed", {"usr/bin", "usr/share/quellmark/Scenario"}, nullptr, "usr/bin/quellmark", "usr/share/quellmark",
+         true},
+        {"own folder first", {"p/bin/Scenario", "p/share/quellmark/Scenario"}, nullptr, "p/bin/quellmark", "p/bin",
+         false},
+        {"nothing beside it", {"lone"}, nullptr, "lone/quellmark", "", false},
+        {"a share folder without a scenario", {"q/bin", "q/share/quellmark/CG"}, nullptr, "q/bin/quellmark", "", false},
+        {"Scenario as a file, not a folder", {"f"}, "f/Scenario", "f/quellmark", "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (const char* f : c.folders) Folder(f);
-        if (string(c.what).find("as a file") != string::npos) WriteTestFile(root_ + "/f/Scenario", {1});
+        if (c.file) WriteTestFile(root_ + "/" + c.file, {1});
         const bool found = PlatChooseGameFolders((root_ + "/" + c.exe).c_str());
         EXPECT_EQ(found, c.data[0] != 0);
         EXPECT_EQ(PlatDataFolder(), c.data[0] ? root_ + "/" + c.data : string());

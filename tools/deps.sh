@@ -8,6 +8,7 @@ packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho librsvg2-bin
   libgtest-dev googletest
   xvfb xauth x11-utils xdotool
+  desktop-file-utils appstream lintian dpkg-dev man-db
   clang-14 libclang-rt-14-dev python3
 )
 missing=()

@@ -34,6 +34,13 @@ for want in libc6 libsdl2-2.0-0 libsdl2-mixer-2.0-0 libsdl2-image-2.0-0 libsdl2-
     fonts-ipafont-gothic fonts-ipafont-mincho; do
   grep -q "\b$want\b" <<<"$depends" || { echo "Depends lacks $want: $depends"; status=1; }
 done
+# Unpacked, the program in /usr/games still finds its data in /usr/share/quellmark.
+root=$(mktemp -d)
+dpkg-deb -x "$deb" "$root"
+err=$(cd / && env -u DISPLAY -u WAYLAND_DISPLAY HOME="$root/home" XDG_DATA_HOME="$root/data" \
+  QUELLMARK_NO_DIALOGS=1 SDL_AUDIODRIVER=dummy timeout 3 "$root/usr/games/quellmark" 2>&1 >/dev/null)
+grep -q "game data is missing" <<<"$err" && { echo "the packaged program does not find its data: $err"; status=1; }
+rm -rf "$root"
 echo "$files" > "$build/deb-files.txt"
 # lintian's exit status counts warnings too; only errors fail here.
 lintian --allow-root --fail-on error --display-info "$deb" > "$build/lintian.txt" 2>&1 || status=1

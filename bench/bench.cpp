@@ -118,14 +118,11 @@ void MeasureScreen(const char* name, void (*advance)()) {
     std::vector<double> game, pixels;
     for (int rep = 0; rep < 7; ++rep) {
         const int frames = 40;
-        PlatFinishDrawing();
         double t = ProcessCpuMs();
         for (int i = 0; i < frames; ++i) advance();
-        PlatFinishDrawing();
         game.push_back((ProcessCpuMs() - t) / frames);
         t = ProcessCpuMs();
         for (int i = 0; i < frames; ++i) PlatReplayLastFrame();
-        PlatFinishDrawing();
         pixels.push_back((ProcessCpuMs() - t) / frames);
     }
     PlatSetFullRedraw(false);

@@ -4,6 +4,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/plat_local.h"
@@ -18,7 +19,7 @@ struct GlyphSlot {
     uint16_t code;  // Shift-JIS code (one or two bytes); 0 = empty slot
     bool ready;     // rasterised into the atlas
     bool blank;     // nothing to draw (space, unknown character)
-    SDL_Rect atlas;
+    PlatBox atlas;  // the glyph's whole cell in the atlas
 };
 
 int s_glyphsRasterised;
@@ -31,7 +32,10 @@ struct PlatFont {
     int cellHeight;  // line advance
     int cellWidth;   // single-byte advance; a two-byte character takes two
     int drawSize;    // pixel size the glyphs are rasterised at
-    SDL_Texture* atlas;  // made on the first draw: fonts never drawn cost no memory
+    // Coverage of each rasterised glyph (8 bits a pixel), made on the first draw: fonts never
+    // drawn cost no memory.
+    uint8_t* atlasBits;
+    pixman_image_t* atlas;
     int atlasHeight;
     int atlasX, atlasY, atlasRowHeight;
     GlyphSlot glyphs[kGlyphSlots];
@@ -126,20 +130,18 @@ void Rasterise(PlatFont* font, GlyphSlot* slot, bool wide) {
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(glyph, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(glyph);
     if (!argb) return;
-    // Centre the glyph's advance in its cell, vertically centre the line box.
+    // Centre the glyph's advance in its cell, vertically centre the line box; keep its coverage.
     const int offX = (cellW - w) / 2;
     const int offY = (font->cellHeight - h) / 2;
-    slot->atlas = {font->atlasX + offX, font->atlasY + offY, w, h};
-    SDL_Rect src = {0, 0, w, h};
     SDL_LockSurface(argb);
-    SDL_UpdateTexture(font->atlas, &slot->atlas, static_cast<uint8_t*>(argb->pixels) + src.y * argb->pitch,
-                      argb->pitch);
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* from = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(argb->pixels) + size_t(y) * size_t(argb->pitch));
+        uint8_t* to = font->atlasBits + size_t(font->atlasY + offY + y) * kAtlasWidth + size_t(font->atlasX + offX);
+        for (int x = 0; x < w; ++x) to[x] = uint8_t(from[x] >> 24);
+    }
     SDL_UnlockSurface(argb);
     SDL_FreeSurface(argb);
-    slot->atlas.x -= offX;  // the rectangle kept is the whole cell
-    slot->atlas.y -= offY;
-    slot->atlas.w = cellW;
-    slot->atlas.h = font->cellHeight;
+    slot->atlas = {font->atlasX, font->atlasY, font->atlasX + cellW, font->atlasY + font->cellHeight};
     font->atlasX += cellW;
     font->atlasRowHeight = font->cellHeight;
     slot->blank = false;
@@ -184,7 +186,8 @@ PlatFont* PlatCreateFont(int height, int width, bool italic, const char* faceSji
 
 void PlatReleaseFont(PlatFont* font) {
     if (!font) return;
-    if (font->atlas) SDL_DestroyTexture(font->atlas);
+    if (font->atlas) pixman_image_unref(font->atlas);
+    std::free(font->atlasBits);
     if (font->ttf) TTF_CloseFont(font->ttf);
     delete font;
 }
@@ -262,37 +265,43 @@ void PlatDrawText(PlatFont* font, const char* sjis, int count, const PlatRect& r
     ++g_platFrame.textCount;
 }
 
-void DrawTextCall(const PlatTextCall& call, const SDL_Rect& dirty) {
+void ComposeText(const PlatTextCall& call, const PlatBox& within) {
     PlatFont* font = call.font;
-    if (!font || !g_plat.renderer) return;
+    if (!font || !g_plat.canvas) return;
     if (!font->atlas) {
-        font->atlas = SDL_CreateTexture(g_plat.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                        kAtlasWidth, font->atlasHeight);
+        font->atlasBits = static_cast<uint8_t*>(std::calloc(size_t(kAtlasWidth) * size_t(font->atlasHeight), 1));
+        if (!font->atlasBits) return;
+        font->atlas = pixman_image_create_bits(PIXMAN_a8, kAtlasWidth, font->atlasHeight,
+                                               reinterpret_cast<uint32_t*>(font->atlasBits), kAtlasWidth);
         if (!font->atlas) return;
-        SDL_SetTextureBlendMode(font->atlas, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(font->atlas, SDL_ScaleModeNearest);
     }
     const PlatRect& rect = call.rect;
-    SDL_Rect clip = {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
-    if (clip.w <= 0 || clip.h <= 0 || !SDL_IntersectRect(&clip, &dirty, &clip)) return;
+    PlatBox clip = {rect.left > within.x0 ? rect.left : within.x0, rect.top > within.y0 ? rect.top : within.y0,
+                    rect.right < within.x1 ? rect.right : within.x1, rect.bottom < within.y1 ? rect.bottom : within.y1};
+    if (clip.x1 <= clip.x0 || clip.y1 <= clip.y0) return;
     static PlatGlyphPlace places[kMaxRecordedTextBytes];
     const int length = call.length < kMaxRecordedTextBytes ? call.length : kMaxRecordedTextBytes;
     const int placed = PlatLayoutText(font->cellWidth, font->cellHeight, call.bytes, length, rect, call.format,
                                       places, kMaxRecordedTextBytes);
-    SDL_RenderSetClipRect(g_plat.renderer, &clip);
-    const uint32_t argb = call.argb;
-    SDL_SetTextureColorMod(font->atlas, Uint8(argb >> 16), Uint8(argb >> 8), Uint8(argb));
-    SDL_SetTextureAlphaMod(font->atlas, Uint8(argb >> 24));
+    // The text colour, premultiplied, as the one pixel of a repeating image.
+    const uint32_t argb = call.argb, a = argb >> 24;
+    const auto mul = [a](uint32_t c) { c = c * a + 127; return (c + (c >> 8)) >> 8; };
+    g_plat.colourBits = a << 24 | mul((argb >> 16) & 0xff) << 16 | mul((argb >> 8) & 0xff) << 8 | mul(argb & 0xff);
     for (int i = 0; i < placed; ++i) {
-        // Only the glyphs that touch the redrawn area are drawn (and rasterised, once).
-        SDL_Rect cell = {places[i].x, places[i].y, font->cellWidth * (places[i].wide ? 2 : 1), font->cellHeight};
-        if (!SDL_HasIntersection(&cell, &clip)) continue;
+        // Only the glyphs that touch the composed area are drawn (and rasterised, once).
+        const int cellW = font->cellWidth * (places[i].wide ? 2 : 1);
+        int x0 = places[i].x, y0 = places[i].y, x1 = x0 + cellW, y1 = y0 + font->cellHeight;
+        x0 = x0 > clip.x0 ? x0 : clip.x0;
+        y0 = y0 > clip.y0 ? y0 : clip.y0;
+        x1 = x1 < clip.x1 ? x1 : clip.x1;
+        y1 = y1 < clip.y1 ? y1 : clip.y1;
+        if (x1 <= x0 || y1 <= y0) continue;
         GlyphSlot* slot = FindGlyph(font, places[i].code);
         if (!slot) continue;
         if (!slot->ready) Rasterise(font, slot, places[i].wide);
         if (slot->blank) continue;
-        SDL_Rect dst = {places[i].x, places[i].y, slot->atlas.w, slot->atlas.h};
-        SDL_RenderCopy(g_plat.renderer, font->atlas, &slot->atlas, &dst);
+        pixman_image_composite32(PIXMAN_OP_OVER, g_plat.colourImage, font->atlas, g_plat.canvas, 0, 0,
+                                 slot->atlas.x0 + (x0 - places[i].x), slot->atlas.y0 + (y0 - places[i].y), x0, y0,
+                                 x1 - x0, y1 - y0);
     }
-    SDL_RenderSetClipRect(g_plat.renderer, &dirty);
 }

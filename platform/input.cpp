@@ -88,7 +88,8 @@ void PlatNoteInputEvent(const SDL_Event& e) {
             if (OurWindow(e.button.windowID)) PlatWindowToGame(e.button.x, e.button.y, &s_mouseX, &s_mouseY);
             break;
         case SDL_KEYDOWN: {
-            if (!OurWindow(e.key.windowID) || !HasFocus()) break;
+            // Alt+Enter is the fullscreen switch, not the game's Enter.
+            if (!OurWindow(e.key.windowID) || !HasFocus() || (e.key.keysym.mod & KMOD_ALT)) break;
             const int k = KeyNumber(e.key.keysym.scancode);
             if (k >= 0) s_keysPressed[k] = 0x80;
             break;
@@ -123,6 +124,7 @@ void PlatReadKeyboard(uint8_t keys[256]) {
             if (m.sdl < n && sdl[m.sdl]) s_keys[m.key] = 0x80;
         }
         for (int k = 0; k < 256; ++k) s_keys[k] |= s_keysPressed[k];
+        if (SDL_GetModState() & KMOD_ALT) s_keys[kKeyReturn] = 0;
     }
     std::memset(s_keysPressed, 0, sizeof s_keysPressed);
     std::memcpy(keys, s_keys, 256);
@@ -155,7 +157,8 @@ bool PlatPointerInClient() {
         return g_plat.scriptedX >= 0 && g_plat.scriptedY >= 0 && g_plat.scriptedX < g_plat.width &&
                g_plat.scriptedY < g_plat.height;
     }
-    return g_plat.window && (g_plat.pointerInside || SDL_GetMouseFocus() == g_plat.window);
+    // Over the black bars of a scaled window counts as outside.
+    return g_plat.window && (g_plat.pointerInside || SDL_GetMouseFocus() == g_plat.window) && PlatPointerOverView();
 }
 
 void PlatSetScriptedInput(int x, int y, bool left, bool right, const uint8_t keys[256]) {

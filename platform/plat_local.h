@@ -2,51 +2,89 @@
 #pragma once
 
 #include <SDL.h>
+#include <pixman.h>
 
 #include "platform/platform.h"
 
+// A box of pixels, x0 and y0 inside, x1 and y1 past the end.
+struct PlatBox {
+    int x0, y0, x1, y1;
+};
+
 struct PlatState {
     SDL_Window* window;
-    SDL_Renderer* renderer;
-    bool headless;          // no display: the offscreen video driver
+    bool headless;          // asked for no window: the offscreen video driver
     bool quit;
     bool minimised;
     bool focused;           // keyboard focus: buttons and keys count only then
     bool pointerInside;     // the pointer is over the window
+    int pointerWindowX, pointerWindowY;  // the last pointer position, in window coordinates
     bool scripted;
     bool quietBoxes;        // recorded message boxes are not echoed (fuzzing)
-    bool renderFrame;       // draw this frame into pixels
-    bool capture;           // keep the pixels of every drawn frame (tests and benchmarks)
-    bool fullRedraw;        // benchmarks: draw every frame in full
+    bool renderFrame;       // scripted runs: compose this frame into pixels
+    bool fullRedraw;        // benchmarks: compose every frame in full
     bool unpaced;           // benchmarks: do not wait for the next 1/60 s
-    bool softwareRenderer;  // the last resort, truncating and nearest-sampling
     uint32_t scriptedClock;
     int scriptedX, scriptedY;
     bool scriptedLeft, scriptedRight;
     uint8_t scriptedKeys[256];
     uint64_t nextDeadline;  // performance-counter time the next frame may be presented
-    uint32_t* lastPixels;   // the last rendered frame, 800 x 600 ARGB
-    SDL_Texture* canvas;    // the composed screen, kept between frames (when the back buffer is not)
-    bool backBufferKept;    // presenting keeps the back buffer: frames are drawn straight into it
-    bool redrawAll;         // the next frame is drawn in full (new window contents, exposure)
+    bool redrawAll;         // the next frame is composed and presented in full (new window contents)
     uint32_t textureEpoch;  // counts texture creations and releases: pointers may be reused
-    int width, height;
+    int width, height;      // the game's screen: 800 x 600 whatever the window's size
+
+    // The composed screen, premultiplied ARGB, kept between frames.
+    uint32_t* canvasPixels;
+    pixman_image_t* canvas;
+    // Scratch for drawing: a turned quad's covered pixels; a solid alpha; a solid text colour.
+    uint8_t* coverage;
+    pixman_image_t* coverageImage;
+    uint32_t alphaBits, colourBits;
+    pixman_image_t* alphaImage;
+    pixman_image_t* colourImage;
+
+    // Presenting: the window's own pixels (no OpenGL), or where it has none, one streaming
+    // texture of an SDL renderer.
+    SDL_Surface* surface;
+    pixman_image_t* surfaceImage;
+    pixman_image_t* canvasSource;  // the canvas as a scaled source for the window
+    SDL_Renderer* fallbackRenderer;
+    SDL_Texture* fallbackTexture;
+    bool surfaceStale;      // the window changed size or state: fetch its pixels again
+    PlatBox view;           // where the game's screen lies in the window
+    bool fullscreen;
 };
 extern PlatState g_plat;
 
 struct PlatTexture {
-    SDL_Texture* texture;
-    int width, height;
+    pixman_image_t* image;  // premultiplied ARGB over the decoded pixels
+    SDL_Surface* pixels;
+    int width, height;  // the whole picture's size
+    int cropX, cropY;   // where the kept part lies in it (mostly transparent pictures)
     char name[64];
 };
+
+// The canvas and its scratch images, made with the window (or alone for scripted runs).
+bool PlatStartCanvas(int width, int height);
+void PlatStopCanvas();
+// Shows the composed box of the canvas in the window, scaled into the view.
+void PlatPresent(const PlatBox& box);
+bool PlatStartPresenter();
+void PlatStopPresenter();
+// F11 and Alt+Enter: desktop fullscreen and back.
+void PlatToggleFullscreen();
+// Whether the last pointer position lies on the game's picture (not on a bar, not outside).
+bool PlatPointerOverView();
+// Shows the window once its first frame is in it.
+void PlatShowWindow();
 
 // Turns one window event into input state: pointer position, presses since the last read, focus.
 void PlatNoteInputEvent(const SDL_Event& e);
 // Window coordinates to the game's 800 x 600 pixels.
 void PlatWindowToGame(int wx, int wy, int* gx, int* gy);
 
-// Draws one recorded text, clipped to its rectangle and to the area being redrawn.
-void DrawTextCall(const PlatTextCall& call, const SDL_Rect& dirty);
+// Composes one recorded text into the canvas, clipped to its rectangle and to the box.
+void ComposeText(const PlatTextCall& call, const PlatBox& within);
 
 // Converts between encodings with iconv into a fixed buffer; -1 when the input is invalid.
 int PlatConvert(const char* from, const char* to, const char* in, size_t inLength, char* out,

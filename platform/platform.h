@@ -42,6 +42,7 @@ void PlatSleep(uint32_t ms);
 // ---- drawing ---------------------------------------------------------------------------
 
 // Opens and closes one frame: clear to the colour, draw, present at a steady 60 per second.
+// Frames are composed on the CPU into an 800 x 600 screen and shown scaled into the window.
 void PlatBeginFrame(uint32_t clearArgb);
 // Without present, the frame is closed but not shown (an abandoned frame).
 void PlatEndFrame(bool present = true);
@@ -196,22 +197,22 @@ void PlatSetScriptedInput(int x, int y, bool left, bool right, const uint8_t key
 // buttons 0 left and 1 right; positions are window coordinates.
 enum PlatInputEventKind { kFocusGained, kFocusLost, kPointerMotion, kButtonDown, kButtonUp, kKeyDown, kKeyUp };
 void PlatPostInputEvent(PlatInputEventKind kind, int x, int y, int buttonOrKey);
-// Whether the next frame is drawn into pixels (a screenshot frame) or only recorded.
+// Whether the next scripted frame is composed into pixels (a screenshot frame) or only recorded.
 void PlatSetRenderFrame(bool render);
-// Keeps the pixels of every frame drawn, also outside scripted runs (tests, benchmarks).
-void PlatSetCaptureFrames(bool capture);
-// For the benchmarks: every frame drawn in full, and frames not held to 60 a second.
+// For the benchmarks: every frame composed in full, and frames not held to 60 a second.
 void PlatSetFullRedraw(bool full);
 void PlatSetUnpaced(bool unpaced);
-// Draws the frame last recorded again, in full, straight from the record: the pixel cost
+// Composes the frame last recorded again, in full, straight from the record: the pixel cost
 // of a frame without any game code.
 void PlatReplayLastFrame();
-// Waits until the driver has finished drawing (a benchmark's fair end of measurement).
-void PlatFinishDrawing();
-// Writes the last rendered frame as a PNG; false on failure.
+// Writes the composed screen (800 x 600, whatever the window's size) as a PNG; false on failure.
 bool PlatSaveScreenshot(const char* utf8Path);
-// Reads one pixel (ARGB) of the last rendered frame.
+// Reads one pixel (ARGB) of the composed screen.
 uint32_t PlatReadPixel(int x, int y);
+// The composed screen itself, 800 x 600 ARGB rows; null before the window.
+const uint32_t* PlatCanvasPixels();
+// The window's size and where the screen lies in it (tests of scaling).
+void PlatWindowGeometry(int* windowW, int* windowH, int* viewX, int* viewY, int* viewW, int* viewH);
 
 // Every message box shown since start, as UTF-8 "caption\ttext", oldest first.
 int PlatMessageBoxCount();

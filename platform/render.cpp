@@ -1,10 +1,13 @@
-// render.cpp -- textures from pictures in memory, textured quads, frames and screenshots.
+// render.cpp -- pictures as pixman images, the frame record, and composing each frame on the
+// CPU into the 800 x 600 canvas, only where it differs from the frame before.
 #include <SDL_image.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <initializer_list>
 #include <thread>
 
 #include "platform/plat_local.h"
@@ -14,8 +17,6 @@ PlatFrameRecord g_platFrame;
 void PlatWaitForFrameDeadline();  // window.cpp
 
 namespace {
-
-bool Drawing() { return g_plat.renderer && (!g_plat.scripted || g_plat.renderFrame); }
 
 constexpr uint32_t kMaxPictureSide = 4096;
 
@@ -53,16 +54,25 @@ bool PictureHeader(const uint8_t* data, size_t length, uint32_t* width, uint32_t
     return w > 0 && h > 0 && w <= kMaxPictureSide && h <= kMaxPictureSide;
 }
 
-bool PlausiblePicture(const uint8_t* data, size_t length) {
-    uint32_t w, h;
-    return PictureHeader(data, length, &w, &h);
-}
-
 SDL_Surface* DecodePicture(const uint8_t* data, size_t length) {
-    if (!data || length == 0 || length > 0x7fffffff || !PlausiblePicture(data, length)) return nullptr;
+    uint32_t w, h;
+    if (!data || length == 0 || length > 0x7fffffff || !PictureHeader(data, length, &w, &h)) return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(data, int(length));
     if (!rw) return nullptr;
     return IMG_Load_RW(rw, 1);
+}
+
+// Pictures are kept premultiplied, as pixman composes them.
+void Premultiply(SDL_Surface* s) {
+    for (int y = 0; y < s->h; ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch));
+        for (int x = 0; x < s->w; ++x) {
+            const uint32_t p = row[x], a = p >> 24;
+            if (a == 255) continue;
+            const uint32_t r = ((p >> 16) & 0xff) * a + 127, g = ((p >> 8) & 0xff) * a + 127, b = (p & 0xff) * a + 127;
+            row[x] = a << 24 | ((r + (r >> 8)) >> 8) << 16 | ((g + (g >> 8)) >> 8) << 8 | ((b + (b >> 8)) >> 8);
+        }
+    }
 }
 
 }  // namespace
@@ -77,7 +87,7 @@ bool PlatImageInfo(const uint8_t* data, size_t length, int* width, int* height) 
 }
 
 struct PlatPicture {
-    SDL_Surface* argb;
+    SDL_Surface* argb;  // premultiplied ARGB
 };
 
 PlatPicture* PlatDecodePicture(const uint8_t* data, size_t length) {
@@ -86,6 +96,7 @@ PlatPicture* PlatDecodePicture(const uint8_t* data, size_t length) {
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(decoded);
     if (!argb) return nullptr;
+    Premultiply(argb);
     return new PlatPicture{argb};
 }
 
@@ -99,32 +110,84 @@ PlatTexture* PlatCreateTexture(const uint8_t* data, size_t length) {
     return PlatTextureFromPicture(PlatDecodePicture(data, length));
 }
 
+namespace {
+
+// The box of a picture's pixels that are not fully transparent (empty when none is).
+PlatBox VisibleBox(const SDL_Surface* s) {
+    PlatBox b = {s->w, s->h, 0, 0};
+    for (int y = 0; y < s->h; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch));
+        for (int x = 0; x < s->w; ++x) {
+            if (!(row[x] >> 24)) continue;
+            b.x0 = x < b.x0 ? x : b.x0;
+            b.x1 = x + 1 > b.x1 ? x + 1 : b.x1;
+            b.y0 = y < b.y0 ? y : b.y0;
+            b.y1 = y + 1;
+        }
+    }
+    return b;
+}
+
+// Many of the game's pictures are mostly transparent (overlays, the menu strip drawn over the
+// whole screen): only the part that shows is kept, the rest reads as transparent.
+SDL_Surface* KeepVisiblePart(SDL_Surface* argb, int* cropX, int* cropY) {
+    *cropX = *cropY = 0;
+    PlatBox b = VisibleBox(argb);
+    if (b.x1 <= b.x0) b = {0, 0, 1, 1};
+    const long kept = long(b.x1 - b.x0) * (b.y1 - b.y0), all = long(argb->w) * argb->h;
+    if (kept * 4 > all * 3) return argb;
+    SDL_Surface* part = SDL_CreateRGBSurfaceWithFormat(0, b.x1 - b.x0, b.y1 - b.y0, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!part) return argb;
+    for (int y = b.y0; y < b.y1; ++y)
+        std::memcpy(static_cast<uint8_t*>(part->pixels) + size_t(y - b.y0) * size_t(part->pitch),
+                    static_cast<const uint8_t*>(argb->pixels) + size_t(y) * size_t(argb->pitch) + size_t(b.x0) * 4,
+                    size_t(b.x1 - b.x0) * 4);
+    *cropX = b.x0;
+    *cropY = b.y0;
+    SDL_FreeSurface(argb);
+    return part;
+}
+
+}  // namespace
+
 PlatTexture* PlatTextureFromPicture(PlatPicture* picture) {
     if (!picture) return nullptr;
     SDL_Surface* argb = picture->argb;
     delete picture;
+    const int fullW = argb->w, fullH = argb->h;
+    int cropX = 0, cropY = 0;
+    argb = KeepVisiblePart(argb, &cropX, &cropY);
+    // The image draws straight from the decoded pixels: one copy of each picture.
+    pixman_image_t* image = pixman_image_create_bits(PIXMAN_a8r8g8b8, argb->w, argb->h,
+                                                     static_cast<uint32_t*>(argb->pixels), argb->pitch);
+    if (!image) {
+        SDL_FreeSurface(argb);
+        return nullptr;
+    }
     PlatTexture* t = new PlatTexture();
     ++g_plat.textureEpoch;
-    t->width = argb->w;
-    t->height = argb->h;
-    if (g_plat.renderer) {
-        t->texture = SDL_CreateTextureFromSurface(g_plat.renderer, argb);
-        if (!t->texture) {
-            SDL_FreeSurface(argb);
-            delete t;
-            return nullptr;
-        }
-        SDL_SetTextureBlendMode(t->texture, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(t->texture, SDL_ScaleModeLinear);
-    }
-    SDL_FreeSurface(argb);
+    t->image = image;
+    t->pixels = argb;
+    t->width = fullW;
+    t->height = fullH;
+    t->cropX = cropX;
+    t->cropY = cropY;
+    // Every draw sets its own transform; made once here so drawing never allocates.
+    pixman_transform_t identity;
+    pixman_transform_init_identity(&identity);
+    pixman_image_set_transform(image, &identity);
+    pixman_image_set_filter(image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    // Edges clamp; a kept part has nothing to clamp to: around it the picture is transparent.
+    const bool whole = argb->w == fullW && argb->h == fullH;
+    pixman_image_set_repeat(image, whole ? PIXMAN_REPEAT_PAD : PIXMAN_REPEAT_NONE);
     return t;
 }
 
 void PlatReleaseTexture(PlatTexture* texture) {
     if (!texture) return;
     ++g_plat.textureEpoch;
-    if (texture->texture) SDL_DestroyTexture(texture->texture);
+    pixman_image_unref(texture->image);
+    SDL_FreeSurface(texture->pixels);
     delete texture;
 }
 
@@ -150,33 +213,198 @@ void PlatDrawQuad(PlatTexture* texture, const ScreenVertex vertices[4]) {
     ++g_platFrame.drawCount;
 }
 
+// ---- composing --------------------------------------------------------------------------------
+
+bool PlatStartCanvas(int width, int height) {
+    PlatStopCanvas();
+    g_plat.width = width;
+    g_plat.height = height;
+    const size_t pixels = size_t(width) * size_t(height);
+    g_plat.canvasPixels = static_cast<uint32_t*>(std::calloc(pixels, 4));
+    g_plat.coverage = static_cast<uint8_t*>(std::calloc(pixels, 1));
+    if (!g_plat.canvasPixels || !g_plat.coverage) return false;
+    g_plat.canvas = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, g_plat.canvasPixels, width * 4);
+    g_plat.coverageImage = pixman_image_create_bits(PIXMAN_a8, width, height, reinterpret_cast<uint32_t*>(g_plat.coverage), width);
+    // One-pixel repeating images stand for a solid alpha and a solid text colour: changing
+    // their pixel costs nothing, where a solid fill per draw would allocate.
+    g_plat.alphaImage = pixman_image_create_bits(PIXMAN_a8, 1, 1, &g_plat.alphaBits, 4);
+    g_plat.colourImage = pixman_image_create_bits(PIXMAN_a8r8g8b8, 1, 1, &g_plat.colourBits, 4);
+    if (!g_plat.canvas || !g_plat.coverageImage || !g_plat.alphaImage || !g_plat.colourImage) return false;
+    pixman_image_set_repeat(g_plat.alphaImage, PIXMAN_REPEAT_NORMAL);
+    pixman_image_set_repeat(g_plat.colourImage, PIXMAN_REPEAT_NORMAL);
+    g_plat.redrawAll = true;
+    return true;
+}
+
+void PlatStopCanvas() {
+    for (pixman_image_t** image : {&g_plat.canvas, &g_plat.coverageImage, &g_plat.alphaImage, &g_plat.colourImage}) {
+        if (*image) pixman_image_unref(*image);
+        *image = nullptr;
+    }
+    std::free(g_plat.canvasPixels);
+    g_plat.canvasPixels = nullptr;
+    std::free(g_plat.coverage);
+    g_plat.coverage = nullptr;
+}
+
 namespace {
 
-// The frame last drawn, to find what changed; its texture epoch tells whether a pointer in
+// The frame last composed, to find what changed; its texture epoch tells whether a pointer in
 // it could now name another picture.
 PlatFrameRecord s_shown;
 uint32_t s_shownEpoch;
 bool s_shownValid;
 PlatRenderCounts s_counts;
 
-void DrawQuadNow(const PlatDrawCall& call) {
-    // An empty slot draws nothing: the scene only shows pictures it has loaded.
-    if (!call.texture || !call.texture->texture) return;
-    SDL_Vertex v[4];
-    for (int i = 0; i < 4; ++i) {
-        const ScreenVertex& s = call.vertices[i];
-        // Our positions sit half a pixel up and left of the pixel corners SDL addresses.
-        v[i].position.x = s.x + 0.5f;
-        v[i].position.y = s.y + 0.5f;
-        v[i].color.a = Uint8(s.diffuse >> 24);
-        v[i].color.r = Uint8(s.diffuse >> 16);
-        v[i].color.g = Uint8(s.diffuse >> 8);
-        v[i].color.b = Uint8(s.diffuse);
-        v[i].tex_coord.x = s.u;
-        v[i].tex_coord.y = s.v;
+bool Drawing() { return g_plat.canvas && (!g_plat.scripted || g_plat.renderFrame); }
+
+PlatBox Intersect(const PlatBox& a, const PlatBox& b) {
+    PlatBox r = {a.x0 > b.x0 ? a.x0 : b.x0, a.y0 > b.y0 ? a.y0 : b.y0, a.x1 < b.x1 ? a.x1 : b.x1,
+                 a.y1 < b.y1 ? a.y1 : b.y1};
+    if (r.x1 < r.x0) r.x1 = r.x0;
+    if (r.y1 < r.y0) r.y1 = r.y0;
+    return r;
+}
+
+bool Empty(const PlatBox& b) { return b.x1 <= b.x0 || b.y1 <= b.y0; }
+
+void Unite(PlatBox* r, bool* any, const PlatBox& b) {
+    if (Empty(b)) return;
+    if (!*any) {
+        *r = b;
+        *any = true;
+        return;
     }
-    static const int kFan[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(g_plat.renderer, call.texture->texture, v, 4, kFan, 6);
+    r->x0 = b.x0 < r->x0 ? b.x0 : r->x0;
+    r->y0 = b.y0 < r->y0 ? b.y0 : r->y0;
+    r->x1 = b.x1 > r->x1 ? b.x1 : r->x1;
+    r->y1 = b.y1 > r->y1 ? b.y1 : r->y1;
+}
+
+int Clamp(double v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : int(v); }
+
+// A quad in pixel-edge coordinates: the game keeps its vertices half a pixel up and left.
+struct Corners {
+    double x[4], y[4];
+};
+
+Corners CornersOf(const PlatDrawCall& c) {
+    Corners k;
+    for (int i = 0; i < 4; ++i) {
+        k.x[i] = double(c.vertices[i].x) + 0.5;
+        k.y[i] = double(c.vertices[i].y) + 0.5;
+    }
+    return k;
+}
+
+// The pixels a quad covers: those whose centre lies inside it.
+PlatBox Bounds(const Corners& k) {
+    double x0 = k.x[0], x1 = x0, y0 = k.y[0], y1 = y0;
+    for (int i = 1; i < 4; ++i) {
+        x0 = k.x[i] < x0 ? k.x[i] : x0;
+        x1 = k.x[i] > x1 ? k.x[i] : x1;
+        y0 = k.y[i] < y0 ? k.y[i] : y0;
+        y1 = k.y[i] > y1 ? k.y[i] : y1;
+    }
+    const int big = 1 << 20;
+    return {Clamp(std::ceil(x0 - 0.5), -big, big), Clamp(std::ceil(y0 - 0.5), -big, big),
+            Clamp(std::ceil(x1 - 0.5), -big, big), Clamp(std::ceil(y1 - 0.5), -big, big)};
+}
+
+bool AxisAligned(const Corners& k) {
+    return (k.y[0] == k.y[1] && k.y[2] == k.y[3] && k.x[0] == k.x[3] && k.x[1] == k.x[2]) ||
+           (k.x[0] == k.x[1] && k.x[2] == k.x[3] && k.y[0] == k.y[3] && k.y[1] == k.y[2]);
+}
+
+// Marks the pixels whose centre lies inside the convex quad with the draw's alpha, row by row,
+// inside the box: hard edges, as triangles are rasterised.
+void MarkCoverage(const Corners& k, const PlatBox& box, uint8_t alpha) {
+    const int stride = g_plat.width;
+    for (int y = box.y0; y < box.y1; ++y) {
+        uint8_t* row = g_plat.coverage + size_t(y) * size_t(stride);
+        std::memset(row + box.x0, 0, size_t(box.x1 - box.x0));
+        const double cy = y + 0.5;
+        // The centre line crosses two edges of a convex quad; the inside lies between.
+        double xs[4];
+        int n = 0;
+        for (int e = 0; e < 4; ++e) {
+            const double ax = k.x[e], ay = k.y[e], bx = k.x[(e + 1) % 4], by = k.y[(e + 1) % 4];
+            if ((ay <= cy && by > cy) || (by <= cy && ay > cy)) xs[n++] = ax + (cy - ay) * (bx - ax) / (by - ay);
+        }
+        if (n < 2) continue;
+        const double left = xs[0] < xs[1] ? xs[0] : xs[1];
+        const double right = xs[0] < xs[1] ? xs[1] : xs[0];
+        const int i0 = Clamp(std::ceil(left - 0.5), box.x0, box.x1);
+        const int i1 = Clamp(std::ceil(right - 0.5), box.x0, box.x1);
+        if (i1 > i0) std::memset(row + i0, alpha, size_t(i1 - i0));
+    }
+}
+
+// Draws one quad inside the box: the picture mapped onto the quad's corners by the affine map
+// their texture coordinates give, filtered bilinearly (exact at whole-pixel positions), its
+// edges clamped, the vertex alpha as a solid mask.
+void CompositeQuad(const PlatDrawCall& call, const PlatBox& within) {
+    const PlatTexture* t = call.texture;
+    // An empty slot draws nothing: the scene only shows pictures it has loaded.
+    if (!t || !t->image) return;
+    const uint8_t alpha = uint8_t(call.vertices[0].diffuse >> 24);
+    if (alpha == 0) return;
+    const Corners k = CornersOf(call);
+    const PlatBox box = Intersect(Bounds(k), within);
+    if (Empty(box)) return;
+    // Destination -> picture pixels, from corners 0, 1 and 3 (the quad is a parallelogram).
+    const double ax = k.x[1] - k.x[0], ay = k.y[1] - k.y[0], bx = k.x[3] - k.x[0], by = k.y[3] - k.y[0];
+    const double det = ax * by - ay * bx;
+    if (std::fabs(det) < 1e-9) return;
+    const ScreenVertex* v = call.vertices;
+    const double w = t->width, h = t->height;
+    const double du1 = (double(v[1].u) - v[0].u) * w, du3 = (double(v[3].u) - v[0].u) * w;
+    const double dv1 = (double(v[1].v) - v[0].v) * h, dv3 = (double(v[3].v) - v[0].v) * h;
+    // a = (by*dx - bx*dy) / det, b = (ax*dy - ay*dx) / det with dx = x - x0, dy = y - y0.
+    const double ax_ = by / det, ay_ = -bx / det, bx_ = -ay / det, by_ = ax / det;
+    pixman_f_transform f;
+    f.m[0][0] = du1 * ax_ + du3 * bx_;
+    f.m[0][1] = du1 * ay_ + du3 * by_;
+    f.m[0][2] = double(v[0].u) * w - f.m[0][0] * k.x[0] - f.m[0][1] * k.y[0] - t->cropX;
+    f.m[1][0] = dv1 * ax_ + dv3 * bx_;
+    f.m[1][1] = dv1 * ay_ + dv3 * by_;
+    f.m[1][2] = double(v[0].v) * h - f.m[1][0] * k.x[0] - f.m[1][1] * k.y[0] - t->cropY;
+    f.m[2][0] = f.m[2][1] = 0.0;
+    f.m[2][2] = 1.0;
+    pixman_transform_t fixed;
+    if (!pixman_transform_from_pixman_f_transform(&fixed, &f)) return;
+    pixman_image_set_transform(t->image, &fixed);
+    pixman_image_t* mask = nullptr;
+    bool covered = AxisAligned(k);
+    if (!covered) {
+        // A turned quad that covers the whole box needs no edges (the swaying corridor).
+        const double cx[4] = {box.x0 + 0.5, box.x1 - 0.5, box.x1 - 0.5, box.x0 + 0.5};
+        const double cy[4] = {box.y0 + 0.5, box.y0 + 0.5, box.y1 - 0.5, box.y1 - 0.5};
+        covered = true;
+        for (int c = 0; c < 4 && covered; ++c) {
+            for (int e = 0; e < 4 && covered; ++e) {
+                const double ex = k.x[(e + 1) % 4] - k.x[e], ey = k.y[(e + 1) % 4] - k.y[e];
+                const double side = ex * (cy[c] - k.y[e]) - ey * (cx[c] - k.x[e]);
+                covered = det > 0 ? side >= 0 : side <= 0;
+            }
+        }
+    }
+    if (!covered) {
+        MarkCoverage(k, box, alpha);
+        mask = g_plat.coverageImage;
+    } else if (alpha != 255) {
+        g_plat.alphaBits = alpha;  // a8 in the first byte of a little-endian word
+        mask = g_plat.alphaImage;
+    }
+    pixman_image_composite32(PIXMAN_OP_OVER, t->image, mask, g_plat.canvas, box.x0, box.y0, box.x0, box.y0, box.x0,
+                             box.y0, box.x1 - box.x0, box.y1 - box.y0);
+}
+
+void FillBox(const PlatBox& b, uint32_t argb) {
+    for (int y = b.y0; y < b.y1; ++y) {
+        uint32_t* row = g_plat.canvasPixels + size_t(y) * size_t(g_plat.width);
+        for (int x = b.x0; x < b.x1; ++x) row[x] = argb;
+    }
 }
 
 bool SameDraw(const PlatDrawCall& a, const PlatDrawCall& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
@@ -187,77 +415,52 @@ bool SameText(const PlatTextCall& a, const PlatTextCall& b) {
            std::memcmp(a.bytes, b.bytes, size_t(a.length)) == 0;
 }
 
-// Grows r to hold the pixels a quad may touch (a pixel of margin for filtering).
-void AddQuad(SDL_Rect* r, bool* any, const PlatDrawCall& c) {
-    float x0 = c.vertices[0].x, x1 = x0, y0 = c.vertices[0].y, y1 = y0;
-    for (const ScreenVertex& v : c.vertices) {
-        x0 = v.x < x0 ? v.x : x0;
-        x1 = v.x > x1 ? v.x : x1;
-        y0 = v.y < y0 ? v.y : y0;
-        y1 = v.y > y1 ? v.y : y1;
-    }
-    SDL_Rect q = {int(x0) - 2, int(y0) - 2, int(x1 - x0) + 5, int(y1 - y0) + 5};
-    if (*any) SDL_UnionRect(r, &q, r);
-    else *r = q;
-    *any = true;
-}
+PlatBox QuadBox(const PlatDrawCall& c) { return Bounds(CornersOf(c)); }
 
-void AddText(SDL_Rect* r, bool* any, const PlatTextCall& t) {
-    SDL_Rect q = {t.rect.left, t.rect.top, t.rect.right - t.rect.left, t.rect.bottom - t.rect.top};
-    if (*any) SDL_UnionRect(r, &q, r);
-    else *r = q;
-    *any = true;
-}
+PlatBox TextBox(const PlatTextCall& t) { return {t.rect.left, t.rect.top, t.rect.right, t.rect.bottom}; }
 
-// The area to redraw: the whole screen when the frames cannot be compared call by call,
+// The area to compose: the whole screen when the frames cannot be compared call by call,
 // nothing when they are equal, else the union of what the changed calls cover, before and now.
-bool FindDamage(SDL_Rect* damage) {
+bool FindDamage(PlatBox* damage) {
     const PlatFrameRecord& now = g_platFrame;
-    const SDL_Rect screen = {0, 0, g_plat.width, g_plat.height};
+    const PlatBox screen = {0, 0, g_plat.width, g_plat.height};
     *damage = screen;
     bool fits = now.drawCount <= kMaxRecordedDraws && now.textCount <= kMaxRecordedTexts;
     for (int i = 0; fits && i < now.textCount; ++i) fits = now.texts[i].length <= kMaxRecordedTextBytes;
-    const bool keeps = g_plat.backBufferKept || g_plat.canvas;
-    if (!fits || !s_shownValid || g_plat.redrawAll || !keeps || s_shownEpoch != g_plat.textureEpoch ||
-        g_plat.scripted || g_plat.fullRedraw || now.clearArgb != s_shown.clearArgb || now.drawCount != s_shown.drawCount ||
+    if (!fits || !s_shownValid || g_plat.redrawAll || s_shownEpoch != g_plat.textureEpoch || g_plat.scripted ||
+        g_plat.fullRedraw || now.clearArgb != s_shown.clearArgb || now.drawCount != s_shown.drawCount ||
         now.textCount != s_shown.textCount)
         return true;
     bool any = false;
     for (int i = 0; i < now.drawCount; ++i) {
         if (SameDraw(now.draws[i], s_shown.draws[i])) continue;
-        AddQuad(damage, &any, now.draws[i]);
-        AddQuad(damage, &any, s_shown.draws[i]);
+        Unite(damage, &any, QuadBox(now.draws[i]));
+        Unite(damage, &any, QuadBox(s_shown.draws[i]));
     }
     for (int i = 0; i < now.textCount; ++i) {
         if (SameText(now.texts[i], s_shown.texts[i])) continue;
-        AddText(damage, &any, now.texts[i]);
-        AddText(damage, &any, s_shown.texts[i]);
+        Unite(damage, &any, TextBox(now.texts[i]));
+        Unite(damage, &any, TextBox(s_shown.texts[i]));
     }
     if (!any) return false;
-    return SDL_IntersectRect(damage, &screen, damage) == SDL_TRUE;
+    *damage = Intersect(*damage, screen);
+    return !Empty(*damage);
 }
 
-// Draws the recorded frame inside the damaged area, texts at their place among the quads.
-void Replay(const SDL_Rect& damage) {
+// Composes the recorded frame inside the box, texts at their place among the quads. A frame
+// with more calls than the record keeps draws the kept ones and never reads past them.
+void Compose(const PlatBox& box) {
     const PlatFrameRecord& f = g_platFrame;
-    SDL_Renderer* r = g_plat.renderer;
-    SDL_RenderSetClipRect(r, &damage);
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r, (f.clearArgb >> 16) & 0xff, (f.clearArgb >> 8) & 0xff, f.clearArgb & 0xff,
-                           (f.clearArgb >> 24) & 0xff);
-    SDL_RenderFillRect(r, &damage);
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    FillBox(box, f.clearArgb);
+    const int draws = f.drawCount < kMaxRecordedDraws ? f.drawCount : kMaxRecordedDraws;
+    const int texts = f.textCount < kMaxRecordedTexts ? f.textCount : kMaxRecordedTexts;
     int text = 0;
-    for (int i = 0; i <= f.drawCount; ++i) {
-        while (text < f.textCount && f.texts[text].drawIndex <= i) DrawTextCall(f.texts[text++], damage);
-        if (i == f.drawCount) break;
-        // Only the quads that can touch the damaged area.
-        SDL_Rect box;
-        bool any = false;
-        AddQuad(&box, &any, f.draws[i]);
-        if (SDL_HasIntersection(&box, &damage)) DrawQuadNow(f.draws[i]);
+    for (int i = 0; i <= draws; ++i) {
+        while (text < texts && f.texts[text].drawIndex <= i) ComposeText(f.texts[text++], box);
+        if (i == draws) break;
+        CompositeQuad(f.draws[i], box);
     }
-    SDL_RenderSetClipRect(r, nullptr);
+    while (text < texts) ComposeText(f.texts[text++], box);
 }
 
 void RememberShown() {
@@ -299,23 +502,14 @@ void ReportFirstFrame() {
 
 void PlatEndFrame(bool present) {
     if (present && Drawing()) {
-        SDL_Rect damage;
+        PlatBox damage;
         if (FindDamage(&damage)) {
-            const bool full = damage.w == g_plat.width && damage.h == g_plat.height;
+            const bool full = damage.x0 == 0 && damage.y0 == 0 && damage.x1 == g_plat.width && damage.y1 == g_plat.height;
             ++(full ? s_counts.full : s_counts.partial);
-            if (!full) s_counts.dirtyPixels += long(damage.w) * damage.h;
-            if (g_plat.canvas) SDL_SetRenderTarget(g_plat.renderer, g_plat.canvas);
-            Replay(damage);
-            if (g_plat.canvas) {
-                SDL_SetRenderTarget(g_plat.renderer, nullptr);
-                SDL_RenderCopy(g_plat.renderer, g_plat.canvas, nullptr, nullptr);
-            }
-            if ((g_plat.scripted || g_plat.capture) && g_plat.lastPixels) {
-                SDL_RenderReadPixels(g_plat.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, g_plat.lastPixels,
-                                     g_plat.width * 4);
-            }
-            SDL_RenderPresent(g_plat.renderer);
+            if (!full) s_counts.dirtyPixels += long(damage.x1 - damage.x0) * (damage.y1 - damage.y0);
+            Compose(damage);
             RememberShown();
+            PlatPresent(damage);
             ReportFirstFrame();
         } else {
             // The same picture as the last frame: the window already shows it.
@@ -343,29 +537,17 @@ void PlatWaitBackgroundJob() {
 void PlatSetFullRedraw(bool full) { g_plat.fullRedraw = full; }
 void PlatSetUnpaced(bool unpaced) { g_plat.unpaced = unpaced; }
 
-void PlatFinishDrawing() {
-    // Reading a pixel back waits until the driver has drawn everything asked of it.
-    if (!g_plat.renderer) return;
-    uint32_t pixel;
-    const SDL_Rect one = {0, 0, 1, 1};
-    SDL_RenderReadPixels(g_plat.renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
-}
-
 void PlatReplayLastFrame() {
-    if (!g_plat.renderer) return;
-    const SDL_Rect screen = {0, 0, g_plat.width, g_plat.height};
-    Replay(screen);
-    SDL_RenderPresent(g_plat.renderer);
+    if (!g_plat.canvas) return;
+    Compose({0, 0, g_plat.width, g_plat.height});
 }
 
 void PlatSetRenderFrame(bool render) { g_plat.renderFrame = render; }
 
-void PlatSetCaptureFrames(bool capture) { g_plat.capture = capture; }
-
 bool PlatSaveScreenshot(const char* utf8Path) {
-    if (!g_plat.lastPixels) return false;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(g_plat.lastPixels, g_plat.width, g_plat.height,
-                                                        32, g_plat.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!g_plat.canvasPixels) return false;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(g_plat.canvasPixels, g_plat.width, g_plat.height, 32,
+                                                        g_plat.width * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!s) return false;
     bool ok = IMG_SavePNG(s, utf8Path) == 0;
     SDL_FreeSurface(s);
@@ -373,9 +555,11 @@ bool PlatSaveScreenshot(const char* utf8Path) {
 }
 
 uint32_t PlatReadPixel(int x, int y) {
-    if (!g_plat.lastPixels || x < 0 || y < 0 || x >= g_plat.width || y >= g_plat.height) return 0;
-    return g_plat.lastPixels[y * g_plat.width + x];
+    if (!g_plat.canvasPixels || x < 0 || y < 0 || x >= g_plat.width || y >= g_plat.height) return 0;
+    return g_plat.canvasPixels[y * g_plat.width + x];
 }
+
+const uint32_t* PlatCanvasPixels() { return g_plat.canvasPixels; }
 
 void PlatTextureSize(const PlatTexture* texture, int* width, int* height) {
     *width = texture ? texture->width : 0;

@@ -27,41 +27,6 @@ bool HasDisplay() {
     return (x && *x) || (w && *w);
 }
 
-// Picks the first renderer that draws filtered, sub-pixel geometry: OpenGL, then GLES 2.
-SDL_Renderer* CreateRenderer(SDL_Window* window, bool* software) {
-    const char* preferred[] = {"opengl", "opengles2"};
-    *software = false;
-    int count = SDL_GetNumRenderDrivers();
-    for (const char* want : preferred) {
-        for (int i = 0; i < count; ++i) {
-            SDL_RendererInfo info;
-            if (SDL_GetRenderDriverInfo(i, &info) != 0 || std::strcmp(info.name, want) != 0) continue;
-            SDL_Renderer* r = SDL_CreateRenderer(window, i, SDL_RENDERER_ACCELERATED);
-            if (r) return r;
-        }
-    }
-    std::fprintf(stderr,
-                 "quellmark: no OpenGL renderer (%s); falling back to SDL's software renderer, "
-                 "which draws coarser and slower\n",
-                 SDL_GetError());
-    *software = true;
-    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-}
-
-// Presents two frames of slightly different white and looks at what the back buffer holds
-// afterwards: the second frame means presenting copies and keeps it.
-bool BackBufferKept(SDL_Renderer* r) {
-    for (int shade : {254, 255}) {
-        SDL_SetRenderDrawColor(r, Uint8(shade), Uint8(shade), Uint8(shade), 255);
-        SDL_RenderClear(r);
-        SDL_RenderPresent(r);
-    }
-    uint32_t pixel = 0;
-    const SDL_Rect one = {0, 0, 1, 1};
-    if (SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4) != 0) return false;
-    return (pixel & 0xFFFFFF) == 0xFFFFFF;
-}
-
 }  // namespace
 
 bool PlatInit(bool offscreen) {
@@ -79,6 +44,9 @@ bool PlatInit(bool offscreen) {
         std::fprintf(stderr, "quellmark: cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are unset)\n");
         return false;
     }
+    // The window's own pixels, never an OpenGL context behind them: SDL's default would load
+    // the GL driver (and with Mesa, LLVM) just to present a surface.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
@@ -99,40 +67,54 @@ bool PlatInit(bool offscreen) {
     return true;
 }
 
+namespace {
+
+// The largest whole multiple of the screen that fits in 90 % of the usable desktop.
+void FirstWindowSize(int width, int height, int* w, int* h) {
+    *w = width;
+    *h = height;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return;
+    int k = 1;
+    while (width * (k + 1) * 10 <= usable.w * 9 && height * (k + 1) * 10 <= usable.h * 9) ++k;
+    *w = width * k;
+    *h = height * k;
+}
+
+}  // namespace
+
 bool PlatCreateWindow(const char* titleSjis, int width, int height) {
     char title[256];
     if (PlatSjisToUtf8(titleSjis, std::strlen(titleSjis), title, sizeof title) < 0) title[0] = 0;
-    g_plat.window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                     width, height, SDL_WINDOW_SHOWN | SDL_WINDOW_OPENGL);
+    if (!PlatStartCanvas(width, height)) {
+        std::fprintf(stderr, "quellmark: no memory for the screen\n");
+        return false;
+    }
+    int w = width, h = height;
+    if (!g_plat.headless) FirstWindowSize(width, height, &w, &h);
+    // Hidden until the first frame is in it: nothing white or empty shows before the title.
+    g_plat.window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h,
+                                     SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!g_plat.window) {
         std::fprintf(stderr, "quellmark: no window: %s\n", SDL_GetError());
         return false;
     }
-    g_plat.width = width;
-    g_plat.height = height;
-    g_plat.renderer = CreateRenderer(g_plat.window, &g_plat.softwareRenderer);
-    if (!g_plat.renderer) {
-        std::fprintf(stderr, "quellmark: no renderer: %s\n", SDL_GetError());
+    SDL_SetWindowMinimumSize(g_plat.window, width / 2, height / 2);
+    if (!PlatStartPresenter()) {
+        std::fprintf(stderr, "quellmark: no memory for the window\n");
         return false;
     }
-    SDL_RenderSetLogicalSize(g_plat.renderer, 0, 0);
-    // A frame redraws only what changed. Where presenting copies the back buffer out and keeps
-    // it (Mesa's software drivers do), the frame is drawn straight into it; elsewhere the
-    // composed screen lives in a texture of its own and is copied out whole.
-    g_plat.backBufferKept = BackBufferKept(g_plat.renderer);
-    if (!g_plat.backBufferKept) {
-        g_plat.canvas = SDL_CreateTexture(g_plat.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                          width, height);
-        if (g_plat.canvas) SDL_SetTextureBlendMode(g_plat.canvas, SDL_BLENDMODE_NONE);
-    }
-    g_plat.redrawAll = true;
-    SDL_SetRenderDrawBlendMode(g_plat.renderer, SDL_BLENDMODE_BLEND);
-    g_plat.lastPixels = static_cast<uint32_t*>(std::calloc(size_t(width) * height, 4));
     g_plat.focused = (SDL_GetWindowFlags(g_plat.window) & SDL_WINDOW_INPUT_FOCUS) != 0;
     // The game draws its own cursor inside the client area.
     SDL_ShowCursor(SDL_DISABLE);
-    SDL_RaiseWindow(g_plat.window);
     return true;
+}
+
+void PlatShowWindow() {
+    if (!g_plat.window || (SDL_GetWindowFlags(g_plat.window) & SDL_WINDOW_SHOWN)) return;
+    SDL_ShowWindow(g_plat.window);
+    SDL_RaiseWindow(g_plat.window);
+    g_plat.surfaceStale = true;
 }
 
 bool PlatPumpEvents() {
@@ -145,6 +127,12 @@ bool PlatPumpEvents() {
                 break;
             case SDL_KEYDOWN:
                 if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) g_plat.quit = true;
+                // F11 or Alt+Enter: fullscreen on the desktop's own resolution, and back.
+                if (!e.key.repeat && (e.key.keysym.scancode == SDL_SCANCODE_F11 ||
+                                      ((e.key.keysym.scancode == SDL_SCANCODE_RETURN ||
+                                        e.key.keysym.scancode == SDL_SCANCODE_KP_ENTER) &&
+                                       (e.key.keysym.mod & KMOD_ALT))))
+                    PlatToggleFullscreen();
                 break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
@@ -157,6 +145,10 @@ bool PlatPumpEvents() {
                     case SDL_WINDOWEVENT_EXPOSED:
                         g_plat.minimised = false;
                         g_plat.redrawAll = true;  // the window's pixels may be gone
+                        break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        g_plat.surfaceStale = true;
+                        g_plat.redrawAll = true;
                         break;
                     case SDL_WINDOWEVENT_CLOSE:
                         g_plat.quit = true;
@@ -172,25 +164,16 @@ bool PlatPumpEvents() {
     return !g_plat.quit;
 }
 
-void PlatWindowToGame(int wx, int wy, int* gx, int* gy) {
-    *gx = wx;
-    *gy = wy;
-}
-
 void PlatWaitEvent() { SDL_WaitEvent(nullptr); }
 
 bool PlatWindowActive() { return g_plat.window && !g_plat.minimised; }
 
 void PlatShutdown() {
     PlatWaitBackgroundJob();
-    std::free(g_plat.lastPixels);
-    g_plat.lastPixels = nullptr;
-    if (g_plat.canvas) SDL_DestroyTexture(g_plat.canvas);
-    g_plat.canvas = nullptr;
-    if (g_plat.renderer) SDL_DestroyRenderer(g_plat.renderer);
-    g_plat.renderer = nullptr;
+    PlatStopPresenter();
     if (g_plat.window) SDL_DestroyWindow(g_plat.window);
     g_plat.window = nullptr;
+    PlatStopCanvas();
     SDL_Quit();
 }
 

@@ -116,7 +116,7 @@ TEST_F(Render, OnlyWhatChangedIsRedrawnAndTheResultMatchesAFullRedraw) {
     PlatTexture* t = PlatCreateTexture(bmp.data(), bmp.size());
     ASSERT_NE(t, nullptr);
     PlatSetScripted(false);
-    PlatSetCaptureFrames(true);
+    
     auto frame = [&](float iconX) {
         Quad back, icon;
         SetQuad(&back, 255, 0, 0, 800, 600, 0, 0, 64, 64);
@@ -147,7 +147,7 @@ TEST_F(Render, OnlyWhatChangedIsRedrawnAndTheResultMatchesAFullRedraw) {
     for (int y = 0; y < 600; ++y)
         for (int x = 0; x < 800; ++x) differ += partial[size_t(y * 800 + x)] != PlatReadPixel(x, y);
     EXPECT_EQ(differ, 0);
-    PlatSetCaptureFrames(false);
+    
     PlatReleaseTexture(t);
 }
 

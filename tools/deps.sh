@@ -3,8 +3,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config
-  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libfontconfig-dev
-  libgl1-mesa-dri libegl-mesa0
+  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libfontconfig-dev libpixman-1-dev
   fonts-ipafont-gothic fonts-ipafont-mincho librsvg2-bin
   libgtest-dev googletest
   xvfb xauth x11-utils xdotool

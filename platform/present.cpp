@@ -3,6 +3,7 @@
 // back into the game's pixels.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/plat_local.h"
 
@@ -80,6 +81,7 @@ bool RefreshSurface() {
     const pixman_format_code_t format = s ? PixmanFormatOf(s->format->format) : pixman_format_code_t(0);
     if (!s || !format) return StartFallbackRenderer(ww, wh);
     g_plat.surface = s;
+    if (std::getenv("QUELLMARK_DEBUG_SURFACE")) std::fprintf(stderr, "surface %s %d bpp pitch %d w %d\n", SDL_GetPixelFormatName(s->format->format), s->format->BitsPerPixel, s->pitch, s->w);
     g_plat.surfaceImage = pixman_image_create_bits(format, s->w, s->h, static_cast<uint32_t*>(s->pixels), s->pitch);
     if (!g_plat.surfaceImage) return false;
     PlaceView(s->w, s->h);

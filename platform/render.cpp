@@ -427,8 +427,8 @@ bool FindDamage(PlatBox* damage) {
     *damage = screen;
     bool fits = now.drawCount <= kMaxRecordedDraws && now.textCount <= kMaxRecordedTexts;
     for (int i = 0; fits && i < now.textCount; ++i) fits = now.texts[i].length <= kMaxRecordedTextBytes;
-    if (!fits || !s_shownValid || g_plat.redrawAll || s_shownEpoch != g_plat.textureEpoch || g_plat.scripted ||
-        g_plat.fullRedraw || now.clearArgb != s_shown.clearArgb || now.drawCount != s_shown.drawCount ||
+    // Scripted runs compose only some frames; they are compared with the last one composed.
+    if (!fits || !s_shownValid || g_plat.redrawAll || s_shownEpoch != g_plat.textureEpoch || g_plat.fullRedraw || now.clearArgb != s_shown.clearArgb || now.drawCount != s_shown.drawCount ||
         now.textCount != s_shown.textCount)
         return true;
     bool any = false;

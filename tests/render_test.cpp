@@ -1,9 +1,14 @@
 // Drawing on the real renderer (headless OpenGL): texel-exact quads, blending, and the pace.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstring>
+#include <cmath>
 
 #include "app/frame.h"
+#include "app/input.h"
 #include "app/shell.h"
 #include "gfx/quad.h"
 #include "platform/platform.h"
@@ -69,6 +74,140 @@ TEST_F(Render, VertexAlphaBlendsOverWhiteAndEmptySlotsDrawNothing) {
     EXPECT_EQ(g_platFrame.drawCount, 2);  // both recorded, only one drawn
     EXPECT_EQ(g_platFrame.draws[1].texture, nullptr);
     PlatReleaseTexture(black);
+}
+
+TEST_F(Render, AScaledQuadFiltersBilinearlyAndClampsItsEdges) {
+    // Red and blue texels stretched to eight pixels: pixel centres fall between the texel
+    // centres, so the colour moves from red to blue in even steps, pure at both ends.
+    const std::vector<uint8_t> bmp = MakeBmp(2, 1, {0xFFFF0000u, 0xFF0000FFu});
+    PlatTexture* t = PlatCreateTexture(bmp.data(), bmp.size());
+    ASSERT_NE(t, nullptr);
+    Quad q;
+    SetQuad(&q, 255, 100, 100, 108, 102, 0, 0, 64, 64);
+    PlatBeginFrame(0xFFFFFFFFu);
+    DrawQuad(t, &q);
+    PlatEndFrame();
+    const double blue[8] = {0, 0, 0.125, 0.375, 0.625, 0.875, 1, 1};
+    for (int x = 0; x < 8; ++x) {
+        const uint32_t p = PlatReadPixel(100 + x, 100);
+        EXPECT_NEAR(int(p & 0xff), 255 * blue[x], 2) << x;
+        EXPECT_NEAR(int((p >> 16) & 0xff), 255 * (1 - blue[x]), 2) << x;
+        EXPECT_EQ(PlatReadPixel(100 + x, 101), p) << x;
+    }
+    EXPECT_EQ(PlatReadPixel(99, 100), 0xFFFFFFFFu);
+    EXPECT_EQ(PlatReadPixel(108, 100), 0xFFFFFFFFu);
+    PlatReleaseTexture(t);
+}
+
+TEST_F(Render, ATurnedQuadHasHardEdges) {
+    // A black square turned 45 degrees: every pixel is either black or untouched white, and
+    // the pixels whose centre lies inside the diamond are the black ones.
+    const std::vector<uint8_t> bmp = MakeBmp(2, 2, {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u});
+    PlatTexture* t = PlatCreateTexture(bmp.data(), bmp.size());
+    ASSERT_NE(t, nullptr);
+    Quad q;
+    SetQuad(&q, 255, 200, 200, 300, 300, 0, 0, 64, 64);
+    RotateQuad(&q, 45.0f);
+    PlatBeginFrame(0xFFFFFFFFu);
+    DrawQuad(t, &q);
+    PlatEndFrame();
+    const double cx = 250, cy = 250, r = 50 * std::sqrt(2.0);
+    int black = 0;
+    for (int y = 170; y < 330; ++y) {
+        for (int x = 170; x < 330; ++x) {
+            const uint32_t p = PlatReadPixel(x, y);
+            ASSERT_TRUE(p == 0xFF000000u || p == 0xFFFFFFFFu) << x << "," << y << " " << std::hex << p;
+            const double d = std::fabs(x + 0.5 - cx) + std::fabs(y + 0.5 - cy);
+            if (d < r - 0.5) EXPECT_EQ(p, 0xFF000000u) << x << "," << y;
+            if (d > r + 0.5) EXPECT_EQ(p, 0xFFFFFFFFu) << x << "," << y;
+            black += p == 0xFF000000u;
+        }
+    }
+    EXPECT_NEAR(black, 10000, 300);  // the square's area
+    PlatReleaseTexture(t);
+}
+
+TEST_F(Render, AMostlyTransparentPictureDrawsAsTheWholePicture) {
+    // Only the visible part is kept in memory; drawn at whole pixels and stretched twice, it
+    // must land where the whole picture would put it.
+    std::vector<uint32_t> px(40 * 40, 0x00000000u);
+    for (int y = 10; y < 14; ++y)
+        for (int x = 20; x < 24; ++x) px[size_t(y * 40 + x)] = 0xFF102030u;
+    const std::vector<uint8_t> bmp = MakeBmp(40, 40, px);
+    PlatTexture* t = PlatCreateTexture(bmp.data(), bmp.size());
+    ASSERT_NE(t, nullptr);
+    int w = 0, h = 0;
+    PlatTextureSize(t, &w, &h);
+    EXPECT_EQ(w, 40);
+    EXPECT_EQ(h, 40);
+    Quad same, twice;
+    SetQuad(&same, 255, 0, 0, 40, 40, 0, 0, 64, 64);
+    SetQuad(&twice, 255, 100, 100, 180, 180, 0, 0, 64, 64);
+    PlatBeginFrame(0xFFFFFFFFu);
+    DrawQuad(t, &same);
+    DrawQuad(t, &twice);
+    PlatEndFrame();
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            ASSERT_EQ(PlatReadPixel(x, y), (x >= 20 && x < 24 && y >= 10 && y < 14) ? 0xFF102030u : 0xFFFFFFFFu) << x << "," << y;
+    EXPECT_EQ(PlatReadPixel(100 + 42, 100 + 22), 0xFF102030u);  // the middle of the square, doubled
+    EXPECT_EQ(PlatReadPixel(100 + 30, 100 + 22), 0xFFFFFFFFu);
+    EXPECT_EQ(PlatReadPixel(100 + 42, 100 + 40), 0xFFFFFFFFu);
+    PlatReleaseTexture(t);
+}
+
+TEST_F(Render, AFrameWithMoreDrawsThanTheRecordKeepsComposesTheKeptOnes) {
+    const std::vector<uint8_t> bmp = MakeBmp(1, 1, {0xFF000000u});
+    PlatTexture* t = PlatCreateTexture(bmp.data(), bmp.size());
+    ASSERT_NE(t, nullptr);
+    PlatBeginFrame(0xFFFFFFFFu);
+    for (int i = 0; i < kMaxRecordedDraws + 100; ++i) {
+        Quad q;
+        SetQuad(&q, 255, float(i % 800), float(i / 800), float(i % 800 + 1), float(i / 800 + 1), 0, 0, 64, 64);
+        DrawQuad(t, &q);
+    }
+    PlatEndFrame();
+    EXPECT_EQ(g_platFrame.drawCount, kMaxRecordedDraws + 100);
+    EXPECT_EQ(PlatReadPixel(kMaxRecordedDraws - 1, 0), 0xFF000000u);
+    EXPECT_EQ(PlatReadPixel(kMaxRecordedDraws + 50, 0), 0xFFFFFFFFu);
+    PlatReleaseTexture(t);
+}
+
+TEST_F(Render, ComposingOnlyTheChangesEqualsComposingEverythingThroughARandomPlay) {
+    // The shipped game played by random clicks: after every frame, the canvas composed from
+    // the frame before plus the changed area must equal the frame composed from nothing.
+    char oldDir[4096];
+    ASSERT_NE(getcwd(oldDir, sizeof oldDir), nullptr);
+    ASSERT_EQ(chdir(QM_GAME_DIR), 0);
+    PlatSetQuietMessageBoxes(true);
+    CreateKeyboard();
+    CreateMouse();
+    g_frameNo = ModeTitleInit;
+    uint8_t keys[256] = {};
+    uint32_t state = 2024;
+    auto next = [&state](uint32_t n) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % n;
+    };
+    const PlatRenderCounts before = PlatRenderStats();
+    std::vector<uint32_t> incremental(800 * 600);
+    int x = 400, y = 300;
+    for (int frame = 0; frame < 2000; ++frame) {
+        if (next(10) == 0) x = int(next(800)), y = int(next(600));
+        keys[kKeyF1] = next(500) == 0 ? 0x80 : 0;
+        PlatSetScriptedClock(10000u + uint32_t(frame * 1000 / 60));
+        PlatSetScriptedInput(x, y, next(5) == 0, next(60) == 0, keys);
+        RunFrame();
+        std::memcpy(incremental.data(), PlatCanvasPixels(), incremental.size() * 4);
+        PlatReplayLastFrame();
+        ASSERT_EQ(std::memcmp(incremental.data(), PlatCanvasPixels(), incremental.size() * 4), 0)
+            << "frame " << frame << " mode " << int(g_frameNo);
+    }
+    const PlatRenderCounts after = PlatRenderStats();
+    EXPECT_GT(after.partial - before.partial, 100);  // the play did compose partly
+    EXPECT_GT(after.skipped - before.skipped, 100);
+    PlatSetQuietMessageBoxes(false);
+    ASSERT_EQ(chdir(oldDir), 0);
 }
 
 TEST_F(Render, UndecodablePicturesAreRefused) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The game in a real X window under Xvfb: an 800 x 600 client area, its title, and Escape
-# ending it with status 0 within a second.
+# The game in a real X window under Xvfb: an 800 x 600 client area, its title, no OpenGL
+# library in the process, and Escape ending it with status 0 within a second.
 set -uo pipefail
 game=$1
 for tool in Xvfb xwininfo xdotool; do
@@ -29,6 +29,10 @@ width=$(awk '/Width:/ {print $2}' <<<"$info")
 height=$(awk '/Height:/ {print $2}' <<<"$info")
 [ "$width" = 800 ] && [ "$height" = 600 ] || { echo "client area is ${width}x${height}"; exit 1; }
 sleep 0.5
+# Frames are composed on the CPU and shown through the window's own pixels: no OpenGL driver
+# (nor Mesa's LLVM) is ever loaded.
+gl=$(grep -E 'libGL|libEGL|libLLVM|_dri\.so|libgallium' "/proc/$game_pid/maps" | awk '{print $6}' | sort -u || true)
+[ -z "$gl" ] || { echo "OpenGL libraries loaded: $gl"; exit 1; }
 xdotool windowfocus --sync "$id" 2>/dev/null || true
 start=$(date +%s%N)
 xdotool key --window "$id" Escape

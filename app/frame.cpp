@@ -10,7 +10,9 @@
 #include "screens/slot_screens.h"
 #include "screens/story_start.h"
 #include "screens/title.h"
+#include "script/backlog.h"
 #include "script/layers.h"
+#include "script/reading.h"
 #include "script/scenario.h"
 
 uint8_t g_frameNo = ModeTitleInit;
@@ -61,10 +63,28 @@ int RunFrame() {
             StartStory();
             [[fallthrough]];
         case ModeStory:
-            ScriptFrame();
+            g_reading.skipping = 0;
+            // The history stands over a story that does not move while it is open: no step,
+            // no fade, no timed wait, and its clicks are its own.
+            if (BacklogWanted()) {
+                OpenBacklog();  // the turn that opens it scrolls nothing
+                DisarmAuto();
+            } else if (g_backlog.open) {
+                BacklogFrame();
+            }
+            if (g_backlog.open) {
+                ComposeScreen();
+                UpdateCursorOnly();
+                CheckReturnKey();
+                break;
+            }
+            ReadingKeys();
+            if (SkipWanted()) SkipFrame();
+            else ScriptFrame();
             MiniGameFrame();
             ComposeScreen();
             UpdateGameCursor();
+            AutoAdvanceStep();
             CheckReturnKey();
             break;
         case ModeLoad:

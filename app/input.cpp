@@ -29,11 +29,15 @@ bool CreateMouse() {
 }
 
 void PollKeyboard() {
+    std::memcpy(g_input.lastKeys, g_input.keys, sizeof g_input.keys);
     if (s_keyboard) PlatReadKeyboard(g_input.keys);
 }
 
 void PollMouse() {
-    if (s_mouse) PlatReadMouse(&g_input.pointerX, &g_input.pointerY, g_input.mouse);
+    g_input.wheel = 0;
+    if (!s_mouse) return;
+    PlatReadMouse(&g_input.pointerX, &g_input.pointerY, g_input.mouse);
+    g_input.wheel = PlatReadWheel();
 }
 
 void PlaceCursor() {
@@ -58,27 +62,61 @@ void LatchButtons() {
     g_input.rightDown = (g_input.mouse[1] & 0x80) ? 1 : 0;
 }
 
+namespace {
+
+// Whether the player may hide or show the window now (the right click's rule).
+bool WindowToggles() { return g_frameNo == ModeStory && (!ScriptRunning || ChoicesPresent); }
+
+void ToggleWindow() {
+    PlayEffect(77);
+    MessageLayerVisible = MessageLayerVisible ? 0 : 1;
+}
+
+}  // namespace
+
 void UpdateGameCursor() {
     PlaceCursor();
     LatchButtons();
+    // A hidden window comes back on the first left click, Enter or Space, and that press does
+    // nothing more: the next frame must not read it as a click on a choice or a button.
+    bool reveal = false;
     if (g_input.leftDown) {
         if (g_input.leftUpLatch && MessageLayerVisible && !MenuHover && !ScriptHeld) {
             ScriptRunning = 1;
             WaitIconFrame = 0;
+        } else if (g_input.leftUpLatch && !MessageLayerVisible && WindowToggles()) {
+            reveal = true;
         }
         g_input.leftUpLatch = 0;
     } else {
         g_input.leftUpLatch = 1;
     }
-    if (g_input.rightDown) {
-        if (g_input.rightUpLatch && g_frameNo == ModeStory && (!ScriptRunning || ChoicesPresent)) {
-            PlayEffect(77);
-            MessageLayerVisible = MessageLayerVisible ? 0 : 1;
+    if (g_frameNo == ModeStory && (KeyPressed(kKeyReturn) || KeyPressed(kKeySpace))) {
+        if (!MessageLayerVisible) {
+            if (WindowToggles()) reveal = true;
+        } else if (!ScriptRunning && !ChoicesPresent && !ScriptHeld) {
+            // Only at a click wait: the keys go on with the text, nothing else.
+            ScriptRunning = 1;
+            WaitIconFrame = 0;
         }
+    }
+    if (reveal) {
+        ToggleWindow();
+        g_input.leftWasUp = 0;
+    }
+    if (g_input.rightDown) {
+        if (g_input.rightUpLatch && !reveal && WindowToggles()) ToggleWindow();
         g_input.rightUpLatch = 0;
     } else {
         g_input.rightUpLatch = 1;
     }
+}
+
+void UpdateCursorOnly() {
+    PlaceCursor();
+    LatchButtons();
+    g_input.leftUpLatch = g_input.leftDown ? 0 : 1;
+    g_input.rightUpLatch = g_input.rightDown ? 0 : 1;
 }
 
 void ReleaseInput() {
@@ -88,3 +126,7 @@ void ReleaseInput() {
 
 bool LeftPressed() { return g_input.leftDown && g_input.leftWasUp; }
 bool RightPressed() { return g_input.rightDown && g_input.rightWasUp; }
+
+bool KeyPressed(uint8_t key) { return (g_input.keys[key] & 0x80) && !(g_input.lastKeys[key] & 0x80); }
+
+bool CtrlHeld() { return ((g_input.keys[kKeyLeftCtrl] | g_input.keys[kKeyRightCtrl]) & 0x80) != 0; }

@@ -8,6 +8,8 @@
 // Written only by the input code (and EnterTitle, which resets the buttons and the cursor).
 struct InputState {
     uint8_t keys[256];   // bit 7 set while the key is held, indexed by scan code
+    uint8_t lastKeys[256];  // keys as the poll before this one read them
+    int wheel;           // wheel notches this frame, up positive
     uint8_t mouse[4];    // button bytes, bit 7 set while held: 0 left, 1 right
     int pointerX, pointerY;  // the pointer in back-buffer pixels (client area)
     uint8_t leftDown, rightDown;    // held at the last cursor update
@@ -28,6 +30,8 @@ void PollMouse();
 // Places the cursor and the hit box, turns the buttons into edges, and lets a left click
 // resume the script and a right click toggle the message window.
 void UpdateGameCursor();
+// The cursor and the button edges alone, for a frame whose clicks belong to a panel over the story.
+void UpdateCursorOnly();
 // The pointer mapping and the button latches shared with the title's own pointer update.
 void PlaceCursor();
 void LatchButtons();
@@ -35,3 +39,7 @@ void ReleaseInput();
 // A fresh press: held now and up at the update before.
 bool LeftPressed();
 bool RightPressed();
+// A key that went down since the poll before.
+bool KeyPressed(uint8_t key);
+// Either Ctrl key held.
+bool CtrlHeld();

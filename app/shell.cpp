@@ -7,6 +7,8 @@
 #include "gfx/fonts.h"
 #include "gfx/images.h"
 #include "platform/platform.h"
+#include "script/backlog.h"
+#include "script/reading.h"
 
 int32_t g_isActive;
 
@@ -19,6 +21,7 @@ void ReleaseGraphics() {
     ReleaseMiniGame3Images();
     // The scene pictures and fonts go too, before the device they were made on.
     ReleaseSceneImages();
+    ReleaseReadingPictures();
     ReleaseFonts();
 }
 
@@ -37,6 +40,7 @@ bool GameStartup(bool headless) {
     // can take a tenth of a second, more where there is none, and the first frame needs no sound.
     CreateKeyboard();
     CreateMouse();
+    LoadReadingSettings();
     return true;
 }
 

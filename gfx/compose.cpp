@@ -10,8 +10,10 @@
 #include "minigames/minigame.h"
 #include "screens/slot_screens.h"
 #include "script/choices.h"
+#include "script/backlog.h"
 #include "script/layers.h"
 #include "script/message_window.h"
+#include "script/reading.h"
 #include "script/scenario.h"
 
 int32_t WaitIconFrame;
@@ -28,7 +30,8 @@ PlatTexture* CharacterTexture(int32_t n) {
 
 // The click icon is an 11-frame strip; each frame shows for 5 display frames.
 void DrawClickIcon() {
-    WaitIconFrame += 1;
+    // Under the history the icon stands still with the rest of the story.
+    if (!g_backlog.open) WaitIconFrame += 1;
     if (WaitIconFrame >= 55) WaitIconFrame = 0;
     const int k = WaitIconFrame / 5;
     const float u0 = float(k) * 5.818f / 64.0f, u1 = float(k + 1) * 5.818f / 64.0f;
@@ -55,6 +58,7 @@ void DrawStory() {
     DrawMessageText();
     if (!ScriptRunning && !ScriptHeld) DrawClickIcon();  // a held script invites no click
     for (const MenuButton& b : MenuButtons) DrawQuad(MenuButtonTex[&b - MenuButtons], &b.quad);
+    DrawReadingMarks();
 }
 
 }  // namespace
@@ -63,6 +67,7 @@ void ComposeScreen() {
     switch (g_frameNo) {
         case ModeStory:
             DrawStory();
+            if (g_backlog.open) DrawBacklog();
             break;
         case ModeGameOver:
             DrawQuad(BackgroundTexture(ForePage().imageNumber), &ForePage().quad);

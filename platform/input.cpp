@@ -49,6 +49,9 @@ uint8_t s_buttons[4];
 // (a tap on a touchpad, a fast click, xdotool): the next read still reports it held once.
 uint8_t s_keysPressed[256];
 uint8_t s_buttonsPressed[4];
+// Wheel notches since the last read (up positive), and what a scripted run hands the next read.
+int s_wheel;
+int s_scriptedWheel;
 
 bool HasFocus() { return g_plat.window && g_plat.focused; }
 
@@ -94,6 +97,14 @@ void PlatNoteInputEvent(const SDL_Event& e) {
             if (k >= 0) s_keysPressed[k] = 0x80;
             break;
         }
+        case SDL_MOUSEWHEEL: {
+            if (!OurWindow(e.wheel.windowID) || !HasFocus()) break;
+            const int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+            // Held to a range no burst of events can overflow.
+            if (notches > 0) s_wheel = s_wheel + notches > 1000 ? 1000 : s_wheel + notches;
+            if (notches < 0) s_wheel = s_wheel + notches < -1000 ? -1000 : s_wheel + notches;
+            break;
+        }
         case SDL_WINDOWEVENT:
             if (!OurWindow(e.window.windowID)) break;
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) g_plat.focused = true;
@@ -102,6 +113,7 @@ void PlatNoteInputEvent(const SDL_Event& e) {
                 g_plat.focused = false;
                 std::memset(s_keysPressed, 0, sizeof s_keysPressed);
                 std::memset(s_buttonsPressed, 0, sizeof s_buttonsPressed);
+                s_wheel = 0;
             }
             if (e.window.event == SDL_WINDOWEVENT_ENTER) g_plat.pointerInside = true;
             if (e.window.event == SDL_WINDOWEVENT_LEAVE) g_plat.pointerInside = false;
@@ -151,6 +163,20 @@ void PlatReadMouse(int* x, int* y, uint8_t buttons[4]) {
     *y = s_mouseY;
     std::memcpy(buttons, s_buttons, 4);
 }
+
+int PlatReadWheel() {
+    int n;
+    if (g_plat.scripted) {
+        n = s_scriptedWheel;
+        s_scriptedWheel = 0;
+        return n;
+    }
+    n = s_wheel;
+    s_wheel = 0;
+    return n;
+}
+
+void PlatSetScriptedWheel(int notches) { s_scriptedWheel = notches; }
 
 bool PlatPointerInClient() {
     if (g_plat.scripted) {
@@ -203,6 +229,12 @@ void PlatPostInputEvent(PlatInputEventKind kind, int x, int y, int buttonOrKey) 
             e.key.state = kind == kKeyDown ? SDL_PRESSED : SDL_RELEASED;
             for (const KeyMap& m : kKeyMap)
                 if (m.key == buttonOrKey) e.key.keysym.scancode = m.sdl;
+            break;
+        case kWheel:
+            e.type = SDL_MOUSEWHEEL;
+            e.wheel.windowID = id;
+            e.wheel.y = buttonOrKey;
+            e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
             break;
     }
     SDL_PushEvent(&e);

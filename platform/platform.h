@@ -100,7 +100,17 @@ int PlatLayoutText(int cellWidth, int cellHeight, const char* sjis, int count, c
 // ---- input -----------------------------------------------------------------------------
 
 // Key numbers are the PC keyboard's set-1 scan codes (Escape 0x01, F1 0x3B).
-enum : uint8_t { kKeyEscape = 0x01, kKeyReturn = 0x1C, kKeySpace = 0x39, kKeyF1 = 0x3B };
+enum : uint8_t {
+    kKeyEscape = 0x01,
+    kKeyReturn = 0x1C,
+    kKeyLeftCtrl = 0x1D,
+    kKeyA = 0x1E,
+    kKeySpace = 0x39,
+    kKeyF1 = 0x3B,
+    kKeyRightCtrl = 0x9D,
+    kKeyPageUp = 0xC9,
+    kKeyPageDown = 0xD1,
+};
 
 // 256 key states, bit 7 set while held. Unchanged while the window lacks focus. A key pressed
 // and released since the last read reads as held this once.
@@ -111,6 +121,8 @@ void PlatReadKeyboard(uint8_t keys[256]);
 void PlatReadMouse(int* x, int* y, uint8_t buttons[4]);
 // True while the pointer is over the client area (the system arrow is hidden there).
 bool PlatPointerInClient();
+// Mouse-wheel notches turned over the window since the last read: up positive, down negative.
+int PlatReadWheel();
 
 // ---- messages, text and files ------------------------------------------------------------
 
@@ -192,10 +204,13 @@ void PlatSetQuietMessageBoxes(bool quiet);
 bool PlatIsScripted();
 void PlatSetScriptedClock(uint32_t ms);
 void PlatSetScriptedInput(int x, int y, bool left, bool right, const uint8_t keys[256]);
+// Wheel notches the next PlatReadWheel of a scripted run reports (once).
+void PlatSetScriptedWheel(int notches);
 // Posts input to the window's own event queue as the system would deliver it, to be handled
 // by the next PlatPumpEvents (tests of the real event path). Keys are the game's key numbers,
 // buttons 0 left and 1 right; positions are window coordinates.
-enum PlatInputEventKind { kFocusGained, kFocusLost, kPointerMotion, kButtonDown, kButtonUp, kKeyDown, kKeyUp };
+// For the wheel, buttonOrKey is the notches (up positive).
+enum PlatInputEventKind { kFocusGained, kFocusLost, kPointerMotion, kButtonDown, kButtonUp, kKeyDown, kKeyUp, kWheel };
 void PlatPostInputEvent(PlatInputEventKind kind, int x, int y, int buttonOrKey);
 // Whether the next scripted frame is composed into pixels (a screenshot frame) or only recorded.
 void PlatSetRenderFrame(bool render);
@@ -231,3 +246,15 @@ void PlatTextureSize(const PlatTexture* texture, int* width, int* height);
 // temporary file beside it is written, flushed to the disk and renamed over it, so the old
 // file stays whole when anything fails. False when the file could not be replaced.
 bool PlatWriteFileAtomic(const char* sjisPath, const void* data, size_t length);
+
+// ---- settings ----------------------------------------------------------------------------
+
+// The player's settings: `key = value` lines in $XDG_CONFIG_HOME/quellmark/settings.ini
+// (~/.config/quellmark/settings.ini when the variable is unset or not absolute). Keys are
+// plain words (letters, digits, '_', '-', '.'). A missing, unreadable, oversized or garbled
+// file reads as the fallbacks.
+int PlatSettingInt(const char* key, int fallback);
+// Sets one key and keeps every other line of the file; the folder is made on the first write
+// and the file replaced atomically. False when it could not be written, or when the file
+// there could not be read (it is then left alone rather than overwritten).
+bool PlatSetSettingInt(const char* key, int value);

@@ -6,6 +6,7 @@
 
 #include "app/input.h"
 #include "audio/sound.h"
+#include "script/backlog.h"
 #include "script/labels.h"
 #include "script/layers.h"
 #include "script/message_window.h"
@@ -157,6 +158,7 @@ void ChoiceFrame() {
         }
         c.hovered = 1;
         if (LeftPressed()) {
+            NoteChosenLine(int32_t((c.highlight.v[0].y + 0.5f - float(kMessageTop)) / float(kLineHeight)));
             char target[kLabelNameSize];
             std::memcpy(target, c.target, sizeof target);
             ClearChoices();

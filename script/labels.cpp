@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "script/backlog.h"
 #include "script/choices.h"
 #include "script/scenario.h"
 
@@ -91,6 +92,7 @@ const uint8_t* FindSavedLabel(const uint8_t* from, const char* name) {
 }
 
 void ContinueAt(const uint8_t* place) {
+    NoteLeftPage();  // before the page position is dropped
     ScenarioPos = const_cast<uint8_t*>(place);
     ScriptHeld = 0;
     PageIndex = 0;

@@ -135,19 +135,21 @@ void TransitionStep() {
     // A time of 0 or less ends the fade in one frame instead of dividing by it.
     const float step = TransitionTime > 0 ? 255.0f / float(TransitionTime) * 1000.0f / 60.0f : 256.0f;
     TransitionLevel -= step;
-    if (TransitionLevel < 0.0f) {
-        const int32_t n = ForePage().imageNumber;
-        ForePage().imageNumber = BackPage().imageNumber;
-        BackPage().imageNumber = n;
-        for (int i = 0; i < 4; ++i) {
-            std::swap(ForePage().quad.v[i].x, BackPage().quad.v[i].x);
-            std::swap(ForePage().quad.v[i].y, BackPage().quad.v[i].y);
-        }
-        SetQuadAlpha(&ForePage().quad, 255);
-        SetQuadAlpha(&BackPage().quad, 0);
-        TransitionActive = 0;
-        ScriptWaiting = 0;
+    if (TransitionLevel < 0.0f) FinishTransition();
+}
+
+void FinishTransition() {
+    const int32_t n = ForePage().imageNumber;
+    ForePage().imageNumber = BackPage().imageNumber;
+    BackPage().imageNumber = n;
+    for (int i = 0; i < 4; ++i) {
+        std::swap(ForePage().quad.v[i].x, BackPage().quad.v[i].x);
+        std::swap(ForePage().quad.v[i].y, BackPage().quad.v[i].y);
     }
+    SetQuadAlpha(&ForePage().quad, 255);
+    SetQuadAlpha(&BackPage().quad, 0);
+    TransitionActive = 0;
+    ScriptWaiting = 0;
 }
 
 void MoveTag(int32_t length) {
@@ -178,14 +180,16 @@ void MoveStep() {
         complete = sy >= 0.0f ? (s_moveX <= s_moveDoneX && s_moveY <= s_moveDoneY)
                               : (s_moveX >= s_moveDoneX && s_moveY >= s_moveDoneY);
     }
-    if (complete) {
-        const int32_t n = ForePage().imageNumber;
-        const float w = ValidBackground(n) ? float(BackgroundTable[n].width) : 800.0f;
-        const float h = ValidBackground(n) ? float(BackgroundTable[n].height) : 600.0f;
-        SetQuadRect(&ForePage().quad, s_moveX, s_moveY, s_moveX + w, s_moveY + h);
-        MoveActive = 0;
-        ScriptWaiting = 0;
-    }
+    if (complete) FinishMove();
+}
+
+void FinishMove() {
+    const int32_t n = ForePage().imageNumber;
+    const float w = ValidBackground(n) ? float(BackgroundTable[n].width) : 800.0f;
+    const float h = ValidBackground(n) ? float(BackgroundTable[n].height) : 600.0f;
+    SetQuadRect(&ForePage().quad, s_moveX, s_moveY, s_moveX + w, s_moveY + h);
+    MoveActive = 0;
+    ScriptWaiting = 0;
 }
 
 void GameOver(int32_t n) {

@@ -39,6 +39,9 @@ void MoveTag(int32_t length);
 // One frame of the running cross-fade or slide.
 void TransitionStep();
 void MoveStep();
+// The end of the running cross-fade or slide at once, as its last frame leaves it.
+void FinishTransition();
+void FinishMove();
 // The game-over screen with background n.
 void GameOver(int32_t n);
 // Ends the story: clears the choices, drops the scene's pictures and returns to the title.

@@ -6,6 +6,7 @@
 
 #include "app/frame.h"
 #include "platform/platform.h"
+#include "script/backlog.h"
 #include "script/choices.h"
 #include "script/layers.h"
 #include "script/message_window.h"
@@ -26,6 +27,7 @@ int32_t LinesPerWindow;
 uint8_t ScriptRunning;
 uint8_t ScriptWaiting;
 uint8_t ScriptHeld;
+uint32_t PageFills;
 
 namespace {
 
@@ -99,6 +101,8 @@ bool ReadScenarioFile() {
 }
 
 void LoadScenario() {
+    // A new game or a load: the pages read before belong to another reading.
+    ClearBacklog();
     ScenarioPos = ScenarioText;
     ReadScenarioFile();
     std::memcpy(ScenarioCopy, ScenarioText, kScenarioTextSize);
@@ -111,6 +115,7 @@ void LoadScenario() {
 }
 
 void ClearPage() {
+    NoteLeftPage();
     std::memset(TextPage, 0, sizeof TextPage);
     PageIndex = 0;
     PageLength = 0;
@@ -118,6 +123,7 @@ void ClearPage() {
 }
 
 void FillPage() {
+    NoteLeftPage();
     // Never step over the terminator: past it lies stale text.
     const int32_t advance = PageIndex + RemovedCount;
     if (advance > 0) ScenarioPos += strnlen(reinterpret_cast<const char*>(ScenarioPos), size_t(advance));
@@ -172,6 +178,7 @@ void FillPage() {
         }
     }
     PageLength = w;
+    PageFills += 1;
     TextColumn = 0;
     TextRow = 0;
 }
@@ -210,6 +217,10 @@ void StepScript() {
 
 void ScriptFrame() {
     if (ScriptRunning && !ScriptWaiting) StepScript();
+    ScriptEffectsFrame();
+}
+
+void ScriptEffectsFrame() {
     if (ChoicesPresent && MessageLayerVisible) ChoiceFrame();
     if (TransitionActive) TransitionStep();
     if (MoveActive) MoveStep();

@@ -45,6 +45,10 @@ void CutFromPage(int32_t length);
 void StepScript();
 // Once per story frame: one step of the script, then choices, timed effects and the menu.
 void ScriptFrame();
+// The part of the frame after the step: choices, the fade and slide, the menu.
+void ScriptEffectsFrame();
+// Counts page fills since start, so a caller can tell that a step turned the page.
+extern uint32_t PageFills;
 // Resumes the story with a piece of script text of the caller's own (the mini-games'),
 // written over the scenario at the current page; at most kFragmentMax bytes are taken.
 void RunScriptFragment(const char* text);

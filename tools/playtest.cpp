@@ -22,9 +22,9 @@ namespace {
 // How long 'story' waits for the title to come up: ten seconds of frames.
 constexpr long kStoryWaitFrames = 600;
 
-enum class Op { Clock, Frames, Move, Click, RClick, Hold, Release, Key, Story, Until, Advance, Choose, Expect, Shot, Wander, Quit };
+enum class Op { Clock, Frames, Move, Click, RClick, Hold, Release, Key, KeyHold, Wheel, Story, Until, Advance, Choose, Expect, Shot, Wander, Quit };
 
-enum class CondKind { Mode, TitleState, Waiting, Text, VarE, VarS, Playing, Music, Box, File, Pixel, Bright };
+enum class CondKind { Mode, TitleState, Waiting, Text, VarE, VarS, Playing, Music, Box, File, Pixel, Bright, Backlog };
 
 struct Cond {
     bool negate = false;
@@ -134,8 +134,8 @@ bool ParseCond(const std::vector<std::string>& w, size_t i, const std::string& q
     } else if (k == "waiting") {
         c->kind = CondKind::Waiting;
         *next = i + 1;
-    } else if (k == "text" || k == "box") {
-        c->kind = k == "text" ? CondKind::Text : CondKind::Box;
+    } else if (k == "text" || k == "box" || k == "backlog") {
+        c->kind = k == "text" ? CondKind::Text : k == "box" ? CondKind::Box : CondKind::Backlog;
         if (!text(i + 1)) return false;
         *next = i + 2;
     } else if (k == "var") {
@@ -256,16 +256,38 @@ bool ParseLine(const std::string& raw, int lineNo, Command* cmd, bool* empty, st
         cmd->right = w[1] == "right";
         return true;
     } else if (op == "key") {
+        // key NAME: pressed for a frame and released for one; key CTRL down|up: held or let go
+        if (w.size() == 3 && w[1] == "CTRL" && (w[2] == "down" || w[2] == "up")) {
+            cmd->op = Op::KeyHold;
+            cmd->key = kKeyLeftCtrl;
+            cmd->n = w[2] == "down";
+            return true;
+        }
         cmd->op = Op::Key;
         cmd->runsFrames = true;
-        if (w.size() == 2 && w[1] == "F1") {
-            cmd->key = kKeyF1;
-        } else if (w.size() == 2 && w[1] == "ESCAPE") {
-            cmd->key = kKeyEscape;
-        } else {
-            *why = "'key' takes F1 or ESCAPE";
+        static const struct {
+            const char* name;
+            uint8_t key;
+        } kKeys[] = {{"F1", kKeyF1},         {"ESCAPE", kKeyEscape}, {"A", kKeyA},
+                     {"RETURN", kKeyReturn}, {"SPACE", kKeySpace},   {"PAGEUP", kKeyPageUp},
+                     {"PAGEDOWN", kKeyPageDown}};
+        for (const auto& k : kKeys)
+            if (w.size() == 2 && w[1] == k.name) {
+                cmd->key = k.key;
+                return true;
+            }
+        *why = "'key' takes F1, ESCAPE, A, RETURN, SPACE, PAGEUP, PAGEDOWN or CTRL down|up";
+        return false;
+    } else if (op == "wheel") {
+        // wheel up|down N: N notches turned within one frame
+        cmd->op = Op::Wheel;
+        cmd->runsFrames = true;
+        if (w.size() != 3 || (w[1] != "up" && w[1] != "down") || !ParseNumber(w[2], &cmd->n) || cmd->n < 1 ||
+            cmd->n > 1000) {
+            *why = "'wheel' needs up or down and a number of notches";
             return false;
         }
+        if (w[1] == "down") cmd->n = -cmd->n;
         return true;
     } else if (op == "story") {
         cmd->op = Op::Story;
@@ -354,6 +376,7 @@ bool Holds(Runner& r, const Cond& c) {
         case CondKind::Playing: v = ProbePlaying(int(c.a)); break;
         case CondKind::Music: v = ProbeMusic() == c.a; break;
         case CondKind::Box: v = BoxShownContaining(r, c.text); break;
+        case CondKind::Backlog: v = ProbeBacklogOpen() && ProbeBacklogText().find(c.text) != std::string::npos; break;
         case CondKind::File: v = access(c.text.c_str(), F_OK) == 0; break;
         case CondKind::Pixel: {
             const uint32_t p = PlatReadPixel(int(c.x0), int(c.y0));
@@ -388,10 +411,14 @@ void WriteTrace(Runner& r, uint32_t time) {
     boxes += "]";
     std::fprintf(r.trace,
                  "{\"frame\":%ld,\"time\":%u,\"mode\":%d,\"title_state\":%ld,\"running\":%d,\"waiting\":%s,"
-                 "\"page\":%s,\"sounds\":%s,\"music\":%ld,\"boxes\":%s,\"pointer\":[%d,%d],\"draws\":%d}\n",
+                 "\"page\":%s,\"sounds\":%s,\"music\":%ld,\"boxes\":%s,\"pointer\":[%d,%d],\"draws\":%d",
                  r.frame, time, int(g_frameNo), ProbeTitleState(), ProbeRunning(),
                  ProbeWaiting() ? "true" : "false", JsonString(ProbeShownText()).c_str(),
                  ProbeSoundEventsJson().c_str(), ProbeMusic(), boxes.c_str(), r.x, r.y, g_platFrame.drawCount);
+    // The reading aids only when one is in use, so plays without them trace as they always did.
+    const std::string reading = ProbeReadingJson();
+    if (!reading.empty()) std::fprintf(r.trace, ",\"reading\":%s", reading.c_str());
+    std::fputs("}\n", r.trace);
 }
 
 // Runs one frame with the current scripted input.
@@ -536,6 +563,13 @@ bool Run(Runner& r, size_t index, std::string* why) {
             r.keys[c.key] = 0;
             Step(r, render);
             return true;
+        case Op::KeyHold:
+            r.keys[c.key] = c.n ? 0x80 : 0;
+            return true;
+        case Op::Wheel:
+            PlatSetScriptedWheel(int(c.n));
+            Step(r, render);
+            return true;
         case Op::Story:
             // As a player would: wait for the title to come up (the first frames load it).
             for (long i = 0; i < kStoryWaitFrames && !ProbeTitleAnswers(); ++i) Step(r, false);
@@ -571,6 +605,8 @@ bool Run(Runner& r, size_t index, std::string* why) {
                     }
                 *why += " (" + std::to_string(n) + " bright pixels)";
             }
+            if (c.cond.kind == CondKind::Backlog)
+                *why += ProbeBacklogOpen() ? " (the history shows \"" + ProbeBacklogText() + "\")" : " (the history is closed)";
             if (c.cond.kind == CondKind::Pixel) {
                 char buf[64];
                 std::snprintf(buf, sizeof buf, " (the pixel is %06x)", PlatReadPixel(int(c.cond.x0), int(c.cond.y0)) & 0xffffff);

@@ -5,7 +5,9 @@
 #include "audio/sound.h"
 #include "platform/platform.h"
 #include "screens/title.h"
+#include "script/backlog.h"
 #include "script/choices.h"
+#include "script/reading.h"
 #include "script/scenario.h"
 #include "script/variables.h"
 
@@ -87,4 +89,21 @@ bool ProbeChoiceCentre(int index, int* x, int* y) {
     *x = int((q.v[0].x + q.v[2].x) / 2.0f + 0.5f);
     *y = int((q.v[0].y + q.v[2].y) / 2.0f + 0.5f);
     return true;
+}
+
+bool ProbeBacklogOpen() { return g_backlog.open != 0; }
+
+std::string ProbeBacklogText() {
+    std::string utf8(sizeof g_backlog.view * 2 + 16, '\0');
+    const int length = BacklogViewUtf8(&utf8[0], int(utf8.size()));
+    if (length < 0) return std::string();
+    utf8.resize(size_t(length));
+    return utf8;
+}
+
+std::string ProbeReadingJson() {
+    if (!g_backlog.open && !g_reading.skipping && !g_reading.autoOn) return std::string();
+    return std::string("{\"backlog\":") + (g_backlog.open ? "true" : "false") +
+           ",\"skip\":" + (g_reading.skipping ? "true" : "false") + ",\"auto\":" + (g_reading.autoOn ? "true" : "false") +
+           "}";
 }

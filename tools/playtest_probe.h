@@ -22,3 +22,8 @@ void ProbeNeutralPoint(int* x, int* y);
 bool ProbeTitleAnswers();
 bool ProbeStartStory(std::string* why);
 bool ProbeChoiceCentre(int index, int* x, int* y);
+// The history panel: whether it is open and the text it shows (UTF-8).
+bool ProbeBacklogOpen();
+std::string ProbeBacklogText();
+// {"backlog":..,"skip":..,"auto":..} while any of them is in use, else "".
+std::string ProbeReadingJson();

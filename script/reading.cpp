@@ -1,0 +1,136 @@
+// reading.cpp -- skip and auto: both only ever do what a player's clicks would do, faster or
+// by themselves, so the story reaches the same states it reaches when clicked through.
+#include "script/reading.h"
+
+#include "app/frame.h"
+#include "app/input.h"
+#include "gfx/compose.h"
+#include "gfx/fonts.h"
+#include "gfx/images.h"
+#include "gfx/quad.h"
+#include "platform/platform.h"
+#include "script/backlog.h"
+#include "script/choices.h"
+#include "script/layers.h"
+#include "script/message_window.h"
+#include "script/scenario.h"
+
+ReadingState g_reading;
+
+namespace {
+
+// A bound on one frame's skipping, for a story that loops without ever showing a page.
+constexpr int kSkipStepsMax = 20000;
+
+// Whether the page shows more characters after the stepper: a click wait with none after it
+// is the page's last, where it stands whole.
+bool MoreTextOnPage() {
+    for (int32_t i = PageIndex; i < PageLength; ++i) {
+        const uint8_t b = TextPage[i];
+        if (b >= 0x80) return true;
+        if (b == '[') {
+            // The page ends at [ct]; a jump goes on elsewhere.
+            if (i + 3 < PageLength && TextPage[i + 1] == 'c' && TextPage[i + 2] == 't' && TextPage[i + 3] == ']')
+                return false;
+            if (i + 5 < PageLength && TextPage[i + 1] == 'j' && TextPage[i + 2] == 'u' && TextPage[i + 3] == 'm' &&
+                TextPage[i + 4] == 'p')
+                return false;
+            while (i < PageLength && TextPage[i] != ']') ++i;
+        } else if (b == ';' || b == '*') {
+            while (i < PageLength && TextPage[i] != 0x0A) ++i;
+        }
+    }
+    return false;
+}
+
+// The menu strip's left end, before the buttons: AUTO nearer them, SKIP beside it.
+constexpr float kMarkTop = 580, kMarkBottom = 600, kMarkWidth = 64;
+constexpr float kAutoLeft = 314, kSkipLeft = 246;
+
+void DrawMark(int state, float left, const char* fallback) {
+    Quad q;
+    if (PlatTexture* marks = ReadingPicture(1)) {
+        SetQuad(&q, 255, left, kMarkTop, left + kMarkWidth, kMarkBottom, 0, 32.0f * float(state), 64,
+                32.0f * float(state + 1));
+        DrawQuad(marks, &q);
+    } else {
+        DrawText(SmallFont, fallback, -1, int(left), int(kMarkTop), int(left + kMarkWidth), int(kMarkBottom),
+                 kFormatCentredLine, 0xFFE8D4A8u);
+    }
+}
+
+}  // namespace
+
+void LoadReadingSettings() { g_reading.autoOn = PlatSettingInt("auto", 0) != 0 ? 1 : 0; }
+
+void ReadingKeys() {
+    if (g_frameNo != ModeStory || !KeyPressed(kKeyA)) return;
+    g_reading.autoOn = g_reading.autoOn ? 0 : 1;
+    // Not being able to write the settings only means the choice lasts until the game ends.
+    PlatSetSettingInt("auto", g_reading.autoOn);
+    DisarmAuto();
+}
+
+bool SkipWanted() { return g_frameNo == ModeStory && MessageLayerVisible && !g_backlog.open && CtrlHeld(); }
+
+void SkipFrame() {
+    g_reading.skipping = 0;
+    bool shown = false;  // a character was put on screen this frame
+    for (int n = 0; n < kSkipStepsMax; ++n) {
+        if (g_frameNo != ModeStory || ScriptHeld) break;
+        if (TransitionActive) FinishTransition();
+        if (MoveActive) FinishMove();
+        if (ScriptWaiting) break;  // a choice, the player's to make
+        if (!ScriptRunning) {
+            if (shown && !MoreTextOnPage()) break;  // the page stands whole: show it this frame
+            ScriptRunning = 1;
+            WaitIconFrame = 0;
+        }
+        const int32_t index = PageIndex, length = PageLength;
+        const uint32_t fills = PageFills;
+        if (index < PageLength && TextPage[index] >= 0x80) shown = true;
+        StepScript();
+        g_reading.skipping = 1;
+        // A page that ends without [ct] leaves the stepper standing at its end.
+        if (PageIndex == index && PageLength == length && PageFills == fills && ScriptRunning) break;
+    }
+    ScriptEffectsFrame();
+}
+
+void DisarmAuto() { g_reading.autoArmed = 0; }
+
+int32_t ShownCharacters() {
+    int32_t n = 0;
+    for (int32_t i = 0; i < PageIndex && i < kPageSize; ++i) {
+        if (TextPage[i] >= 0x80) {
+            ++n;
+            ++i;
+        }
+    }
+    return n;
+}
+
+void AutoAdvanceStep() {
+    const bool atWait = g_reading.autoOn && !g_reading.skipping && !g_backlog.open && g_frameNo == ModeStory &&
+                        MessageLayerVisible && !ScriptRunning && !ScriptWaiting && !ChoicesPresent && !ScriptHeld;
+    if (!atWait) {
+        DisarmAuto();
+        return;
+    }
+    if (!g_reading.autoArmed) {
+        g_reading.autoArmed = 1;
+        g_reading.autoStart = g_frameStartTime;
+        g_reading.autoDelay = kAutoBaseMillis + kAutoPerCharMillis * uint32_t(ShownCharacters());
+        return;
+    }
+    // Unsigned difference: the frame clock wraps.
+    if (g_frameStartTime - g_reading.autoStart < g_reading.autoDelay) return;
+    ScriptRunning = 1;
+    WaitIconFrame = 0;
+    DisarmAuto();
+}
+
+void DrawReadingMarks() {
+    if (g_reading.skipping) DrawMark(0, kSkipLeft, "SKIP");
+    if (g_reading.autoOn) DrawMark(1, kAutoLeft, "AUTO");
+}

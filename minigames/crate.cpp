@@ -2,9 +2,12 @@
 // record of whether one was sounding when the player climbed out.
 #include "minigames/crate.h"
 
+#include <cstdio>
+
 #include "app/frame.h"
 #include "app/input.h"
 #include "audio/sound.h"
+#include "gfx/fonts.h"
 #include "gfx/images.h"
 #include "minigames/minigame.h"
 #include "script/layers.h"
@@ -18,6 +21,10 @@ FootstepVoice FootstepVoices[kFootstepVoices] = {
 namespace {
 
 constexpr int32_t kQuietVolume = -1800;  // hundredths of a dB: where a voice starts and ends
+// Louder than this (-9 dB, half-way up a swell) a footstep is near.
+constexpr int32_t kNearVolume = -900;
+// The left of the caption bar, clear of the right-aligned caption.
+const PlatRect kHearingRect = {20, 563, 420, 597};
 
 void StartVoice(int i) {
     FootstepVoice& v = FootstepVoices[i];
@@ -102,7 +109,26 @@ void SilenceFootsteps() {
     }
 }
 
+const char* CrateHearingLine() {
+    static const char* const kCounts[kFootstepVoices] = {"ひとつ", "ふたつ", "みっつ", "よっつ", "いつつ"};
+    static char line[64];
+    int sounding = 0;
+    int32_t loudest = kSilentVolume;
+    for (int i = 0; i < kFootstepVoices; ++i) {
+        if (FootstepVoices[i].state == 0) continue;
+        ++sounding;
+        if (g_pathVolume[i] > loudest) loudest = g_pathVolume[i];
+    }
+    if (sounding == 0) return "足音…しない";
+    std::snprintf(line, sizeof line, "足音%s…%s", kCounts[sounding - 1], loudest >= kNearVolume ? "近い" : "遠い");
+    return line;
+}
+
 void DrawCrate() {
     DrawQuad(MiniGame1Tex, &ForePage().quad);
     DrawCaption(1, true);
+    // The scene is played by ear: with the sound off, the bar says what there is to hear.
+    if (g_soundMuted)
+        DrawText(MediumFont, CrateHearingLine(), -1, kHearingRect.left, kHearingRect.top, kHearingRect.right,
+                 kHearingRect.bottom, kTextVCenter | kTextSingleLine, 0xFFFFF6DCu);
 }

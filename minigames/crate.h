@@ -23,3 +23,6 @@ void CrateFrame();
 // While s.0 is 31: every voice idle and stopped.
 void SilenceFootsteps();
 void DrawCrate();
+// What a listener would hear now, for a player with the sound off (code page 932): the
+// footsteps sounding and how near the loudest is, from the voices' current volumes.
+const char* CrateHearingLine();

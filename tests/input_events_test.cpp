@@ -79,6 +79,21 @@ TEST_F(RealEvents, ThePointerFollowsWithoutFocusButClicksDoNotCount) {
     EXPECT_EQ(g_frameNo, ModeTitle) << "a click without focus started the game";
 }
 
+TEST_F(RealEvents, WheelNotchesAddUpUntilReadAndNotWithoutFocus) {
+    PlatPostInputEvent(kWheel, 0, 0, 2);
+    PlatPostInputEvent(kWheel, 0, 0, 1);
+    PlatPostInputEvent(kWheel, 0, 0, -1);
+    Frame();
+    EXPECT_EQ(g_input.wheel, 2);
+    Frame();
+    EXPECT_EQ(g_input.wheel, 0) << "notches are read once";
+    PlatPostInputEvent(kWheel, 0, 0, 3);
+    PlatPostInputEvent(kFocusLost, 0, 0, 0);
+    PlatPostInputEvent(kWheel, 0, 0, 1);
+    Frame();
+    EXPECT_EQ(g_input.wheel, 0) << "turns before or without focus count";
+}
+
 TEST(Clock, CountsFromTheMachineStart) {
     // The title seeds the random generator from the clock: counted from our own start it
     // would be a few dozen milliseconds on every launch.

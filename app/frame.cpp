@@ -84,8 +84,9 @@ int RunFrame() {
             MiniGameFrame();
             ComposeScreen();
             UpdateGameCursor();
-            AutoAdvanceStep();
             CheckReturnKey();
+            // Last: a frame that left the story (a slot screen, a scene, F1) drops the wait it timed.
+            AutoAdvanceStep();
             break;
         case ModeLoad:
             LoadScreenFrame();

@@ -1,29 +1,31 @@
 #!/usr/bin/env bash
 # Builds the game and measures it: one line per figure on standard output, all of them in
 # build/bench.json. In process (bench/bench.cpp): frame cost of the heaviest screens against
-# their pure pixel cost, heap allocations per frame, label search, pace. On the real game in
-# a real window under Xvfb: start-up to the first title frame, idle cost at a click wait and
-# peak memory through the title and a story page.
+# their pure pixel cost and one memcpy of a frame, heap allocations per frame, presenting
+# fullscreen at 1920 x 1080, label search, pace. On the real game in a real window under
+# Xvfb: start-up to the first title frame against a bare SDL program's, idle cost at a click
+# wait and peak memory through the title and a story page.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build build -j "$(nproc)" > /dev/null
 out=$(mktemp)
-trap 'rm -f "$out"; [ -n "${game_pid:-}" ] && kill "$game_pid" 2>/dev/null; [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null; true' EXIT
 
 build/bench/qmbench build/game 2>/dev/null | grep -v "^File\|^$" | tee "$out"
 
 # A real X display of our own for the rest.
-fifo=$(mktemp -u)
-mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-xvfb=$!
-read -r number < "$fifo"
-rm -f "$fifo"
-export DISPLAY=":$number"
+. tests/xvfb.sh
+trap 'rm -f "$out"; [ -n "${game_pid:-}" ] && kill "$game_pid" 2>/dev/null; xvfb_stop' EXIT
 
+# Start-up against the yardstick of a bare SDL program showing one picture, in the same run.
 build/bench/qmbench --startup "$PWD/build/game/quellmark" | grep -v "^File\|^$" | tee -a "$out"
+build/bench/qmbench --startup "$PWD/build/bench/bare_window" startup_bare_sdl | tee -a "$out"
+python3 - "$out" <<'PY' | tee -a "$out"
+import sys
+f = {l.split()[0]: float(l.split()[1]) for l in open(sys.argv[1]) if len(l.split()) == 3}
+print("startup_per_bare_sdl %.3f x" % (f["startup_first_frame"] / f["startup_bare_sdl"]))
+PY
 
 # The story waiting at its first click: start a new game and let the first page type out.
 play=$(mktemp -d)

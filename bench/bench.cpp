@@ -1,8 +1,8 @@
 // bench.cpp -- the game's own measurements: frame cost of the heaviest screens against their
-// pure pixel cost, heap allocations per frame, the label search across 1 MB, and the pace.
+// pure pixel cost and one memcpy of a frame, heap allocations per frame, presenting fullscreen,
+// the label search across 1 MB, and the pace.
 // Prints one "name value unit" line per figure; bench.sh adds the start-up, idle and memory
 // figures measured on the real game process.
-#include <dlfcn.h>
 #include <malloc.h>
 #include <sys/wait.h>
 #include <pthread.h>
@@ -43,19 +43,8 @@ namespace {
 pthread_t s_gameThread;
 bool s_counting;
 long s_allocations;
-long s_driverAllocations;  // made inside the graphics driver (Mesa), not by the game or SDL
-bool InDriver(void* from) {
-    Dl_info info;
-    return dladdr(from, &info) && info.dli_fname &&
-           (std::strstr(info.dli_fname, "/dri/") || std::strstr(info.dli_fname, "LLVM") ||
-            std::strstr(info.dli_fname, "libGL") || std::strstr(info.dli_fname, "mesa"));
-}
-void Count(void* from) {
-    if (!s_counting || !pthread_equal(pthread_self(), s_gameThread)) return;
-    s_counting = false;  // dladdr may allocate
-    ++s_allocations;
-    if (InDriver(from)) ++s_driverAllocations;
-    s_counting = true;
+void Count(void*) {
+    if (s_counting && pthread_equal(pthread_self(), s_gameThread)) ++s_allocations;
 }
 }  // namespace
 
@@ -110,11 +99,29 @@ void Frame() {
     RunFrame();
 }
 
+// One copy of a whole 800 x 600 frame: the yardstick the frame costs are held against. The
+// frames copied are more than the caches hold, as a frame's pictures are.
+double MemcpyFrameMs() {
+    const size_t frame = 800 * 600;
+    std::vector<uint32_t> from(frame * 8, 1u), to(frame);
+    std::vector<double> times;
+    for (int rep = 0; rep < 15; ++rep) {
+        const double t = ProcessCpuMs();
+        for (int i = 0; i < 40; ++i) {
+            std::memcpy(to.data(), from.data() + frame * size_t(i % 8), frame * 4);
+            asm volatile("" : : "r"(to.data()) : "memory");
+        }
+        times.push_back((ProcessCpuMs() - t) / 40);
+    }
+    Print("memcpy_frame", Median(times), "ms");
+    return Median(times);
+}
+
 // CPU time of one frame drawn in full, median of repetitions of `frames` frames each; then
 // the same frame replayed straight from its record, without any game code.
 void MeasureScreen(const char* name, void (*advance)()) {
     PlatSetFullRedraw(true);
-    for (int i = 0; i < 30; ++i) advance();  // warm-up: glyphs, textures, driver caches
+    for (int i = 0; i < 30; ++i) advance();  // warm-up: glyphs, caches
     std::vector<double> game, pixels;
     for (int rep = 0; rep < 7; ++rep) {
         const int frames = 40;
@@ -127,6 +134,7 @@ void MeasureScreen(const char* name, void (*advance)()) {
     }
     PlatSetFullRedraw(false);
     const double g = Median(game), p = Median(pixels);
+    static const double memcpyMs = MemcpyFrameMs();
     char key[128];
     std::snprintf(key, sizeof key, "%s.frame_cpu", name);
     Print(key, g, "ms");
@@ -134,24 +142,24 @@ void MeasureScreen(const char* name, void (*advance)()) {
     Print(key, p, "ms");
     std::snprintf(key, sizeof key, "%s.ratio", name);
     Print(key, g / p, "x");
+    std::snprintf(key, sizeof key, "%s.per_memcpy", name);
+    Print(key, g / memcpyMs, "x");
 }
 
 // Heap allocations per frame over a stretch of steady frames (the real pace's damage rules):
-// those of the game and SDL, and apart from them those the graphics driver makes when it draws.
+// the game's, SDL's and the renderer's together.
 void MeasureAllocations(const char* name, void (*advance)()) {
     for (int i = 0; i < 60; ++i) advance();
     s_allocations = 0;
-    s_driverAllocations = 0;
     s_counting = true;
     const int frames = 300;
     for (int i = 0; i < frames; ++i) advance();
     s_counting = false;
     char key[128];
     std::snprintf(key, sizeof key, "%s.allocations_per_frame", name);
-    Print(key, double(s_allocations - s_driverAllocations) / frames, "count");
-    std::snprintf(key, sizeof key, "%s.driver_allocations_per_frame", name);
-    Print(key, double(s_driverAllocations) / frames, "count");
+    Print(key, double(s_allocations) / frames, "count");
 }
+
 
 // ---- the three screens --------------------------------------------------------------------
 
@@ -290,6 +298,23 @@ void MeasureJump() {
     if (!landed) std::fprintf(stderr, "bench: the jump did not land on the last label\n");
 }
 
+// Fullscreen on a 1920 x 1080 desktop: a changed frame scaled into the window (1440 x 1080
+// and its bars), CPU time per present.
+void MeasureFullscreenPresent() {
+    PlatSetWindowSize(1920, 1080);
+    SetUpStory();
+    Frame();
+    PlatPresentWhole();  // the new window pixels
+    std::vector<double> times;
+    for (int rep = 0; rep < 7; ++rep) {
+        const double t = ProcessCpuMs();
+        for (int i = 0; i < 20; ++i) PlatPresentWhole();
+        times.push_back((ProcessCpuMs() - t) / 20);
+    }
+    Print("present_1080p", Median(times), "ms");
+    PlatSetWindowSize(800, 600);
+}
+
 // The real pace, headless: frames per second over three seconds of a screen that changes.
 void MeasurePace() {
     PlatSetScripted(false);
@@ -317,7 +342,7 @@ void MeasurePace() {
 
 // Start-up: from just before the game's exec to its first presented title frame, reported by
 // the game itself (QUELLMARK_BENCH_T0_NS), median of several starts.
-int MeasureStartup(const char* game) {
+int MeasureStartup(const char* game, const char* name) {
     std::vector<double> times;
     for (int run = 0; run < 7; ++run) {
         int pipeFd[2];
@@ -351,18 +376,19 @@ int MeasureStartup(const char* game) {
         }
         if (run > 0) times.push_back(std::strtod(err.c_str() + at + 15, nullptr));  // the first warms the disk cache
     }
-    Print("startup_first_frame", Median(times), "ms");
+    Print(name, Median(times), "ms");
     return 0;
 }
 
 int main(int argc, char** argv) {
     s_gameThread = pthread_self();
-    if (argc == 3 && std::strcmp(argv[1], "--startup") == 0) return MeasureStartup(argv[2]);
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--startup") == 0)
+        return MeasureStartup(argv[2], argc == 4 ? argv[3] : "startup_first_frame");
     if (argc < 2 || chdir(argv[1]) != 0) {
-        std::fprintf(stderr, "usage: qmbench GAME_DIR | qmbench --startup GAME_EXECUTABLE\n");
+        std::fprintf(stderr, "usage: qmbench GAME_DIR | qmbench --startup EXECUTABLE [NAME]\n");
         return 2;
     }
-    // Headless on the game's own OpenGL renderer, clocked by us, not paced.
+    // Headless, composed on the CPU as in the game, clocked by us, not paced.
     PlatSetScripted(true);
     PlatSetQuietMessageBoxes(true);
     if (!GameStartup(true)) return 1;
@@ -382,6 +408,7 @@ int main(int argc, char** argv) {
     MeasureScreen("keyring", KeyRingFrameStep);
     MeasureAllocations("keyring", KeyRingFrameStep);
     ReleaseMiniGameImages(2);
+    MeasureFullscreenPresent();
     MeasureJump();
     MeasurePace();
     GameShutdown();

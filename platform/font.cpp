@@ -287,6 +287,11 @@ void ComposeText(const PlatTextCall& call, const PlatBox& within) {
     const uint32_t argb = call.argb, a = argb >> 24;
     const auto mul = [a](uint32_t c) { c = c * a + 127; return (c + (c >> 8)) >> 8; };
     g_plat.colourBits = a << 24 | mul((argb >> 16) & 0xff) << 16 | mul((argb >> 8) & 0xff) << 8 | mul(argb & 0xff);
+    // The glyphs' coverage is gathered into one mask over the clip, then the colour is laid
+    // through it in one go: one composite for the text instead of one per character.
+    for (int y = clip.y0; y < clip.y1; ++y)
+        std::memset(g_plat.coverage + size_t(y) * size_t(g_plat.width) + clip.x0, 0, size_t(clip.x1 - clip.x0));
+    bool any = false;
     for (int i = 0; i < placed; ++i) {
         // Only the glyphs that touch the composed area are drawn (and rasterised, once).
         const int cellW = font->cellWidth * (places[i].wide ? 2 : 1);
@@ -300,8 +305,14 @@ void ComposeText(const PlatTextCall& call, const PlatBox& within) {
         if (!slot) continue;
         if (!slot->ready) Rasterise(font, slot, places[i].wide);
         if (slot->blank) continue;
-        pixman_image_composite32(PIXMAN_OP_OVER, g_plat.colourImage, font->atlas, g_plat.canvas, 0, 0,
-                                 slot->atlas.x0 + (x0 - places[i].x), slot->atlas.y0 + (y0 - places[i].y), x0, y0,
-                                 x1 - x0, y1 - y0);
+        // Cells never overlap: each glyph's coverage is copied into its own cell.
+        const int ax = slot->atlas.x0 + (x0 - places[i].x), ay = slot->atlas.y0 + (y0 - places[i].y);
+        for (int y = y0; y < y1; ++y)
+            std::memcpy(g_plat.coverage + size_t(y) * size_t(g_plat.width) + x0,
+                        font->atlasBits + size_t(ay + y - y0) * kAtlasWidth + ax, size_t(x1 - x0));
+        any = true;
     }
+    if (!any) return;
+    pixman_image_composite32(PIXMAN_OP_OVER, g_plat.colourImage, g_plat.coverageImage, g_plat.canvas, 0, 0, clip.x0,
+                             clip.y0, clip.x0, clip.y0, clip.x1 - clip.x0, clip.y1 - clip.y0);
 }

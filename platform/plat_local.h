@@ -53,6 +53,7 @@ struct PlatState {
     bool surfaceStale;      // the window changed size or state: fetch its pixels again
     PlatBox view;           // where the game's screen lies in the window
     bool fullscreen;
+    int windowedW, windowedH;  // the window's size when last not fullscreen nor maximised
 };
 extern PlatState g_plat;
 
@@ -61,6 +62,7 @@ struct PlatTexture {
     SDL_Surface* pixels;
     int width, height;  // the whole picture's size
     int cropX, cropY;   // where the kept part lies in it (mostly transparent pictures)
+    bool opaque;        // no see-through pixel: drawn whole, it is copied
     char name[64];
 };
 

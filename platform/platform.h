@@ -226,6 +226,10 @@ bool PlatSaveScreenshot(const char* utf8Path);
 uint32_t PlatReadPixel(int x, int y);
 // The composed screen itself, 800 x 600 ARGB rows; null before the window.
 const uint32_t* PlatCanvasPixels();
+// Benchmarks: the window made this size (the offscreen one too), and the whole screen shown
+// in it again.
+void PlatSetWindowSize(int width, int height);
+void PlatPresentWhole();
 // The window's size and where the screen lies in it (tests of scaling).
 void PlatWindowGeometry(int* windowW, int* windowH, int* viewX, int* viewY, int* viewW, int* viewH);
 

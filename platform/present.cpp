@@ -3,7 +3,6 @@
 // back into the game's pixels.
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 #include "platform/plat_local.h"
 
@@ -81,7 +80,6 @@ bool RefreshSurface() {
     const pixman_format_code_t format = s ? PixmanFormatOf(s->format->format) : pixman_format_code_t(0);
     if (!s || !format) return StartFallbackRenderer(ww, wh);
     g_plat.surface = s;
-    if (std::getenv("QUELLMARK_DEBUG_SURFACE")) std::fprintf(stderr, "surface %s %d bpp pitch %d w %d\n", SDL_GetPixelFormatName(s->format->format), s->format->BitsPerPixel, s->pitch, s->w);
     g_plat.surfaceImage = pixman_image_create_bits(format, s->w, s->h, static_cast<uint32_t*>(s->pixels), s->pitch);
     if (!g_plat.surfaceImage) return false;
     PlaceView(s->w, s->h);
@@ -191,6 +189,7 @@ void PlatToggleFullscreen() {
         return;
     }
     g_plat.fullscreen = want;
+    PlatSetSettingInt("fullscreen", want ? 1 : 0);
     g_plat.surfaceStale = true;
     g_plat.redrawAll = true;
 }
@@ -203,3 +202,11 @@ void PlatWindowGeometry(int* windowW, int* windowH, int* viewX, int* viewY, int*
     *viewW = g_plat.view.x1 - g_plat.view.x0;
     *viewH = g_plat.view.y1 - g_plat.view.y0;
 }
+
+void PlatSetWindowSize(int width, int height) {
+    if (!g_plat.window) return;
+    SDL_SetWindowSize(g_plat.window, width, height);
+    g_plat.surfaceStale = true;
+}
+
+void PlatPresentWhole() { PlatPresent({0, 0, g_plat.width, g_plat.height}); }

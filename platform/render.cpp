@@ -128,6 +128,15 @@ PlatBox VisibleBox(const SDL_Surface* s) {
     return b;
 }
 
+bool OpaqueEverywhere(const SDL_Surface* s) {
+    for (int y = 0; y < s->h; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch));
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] >> 24) != 255) return false;
+    }
+    return true;
+}
+
 // Many of the game's pictures are mostly transparent (overlays, the menu strip drawn over the
 // whole screen): only the part that shows is kept, the rest reads as transparent.
 SDL_Surface* KeepVisiblePart(SDL_Surface* argb, int* cropX, int* cropY) {
@@ -172,6 +181,9 @@ PlatTexture* PlatTextureFromPicture(PlatPicture* picture) {
     t->height = fullH;
     t->cropX = cropX;
     t->cropY = cropY;
+    // A picture with no see-through pixel is copied, not blended, where it is drawn whole.
+    const PlatBox visible = VisibleBox(argb);
+    t->opaque = visible.x1 > visible.x0 && OpaqueEverywhere(argb);
     // Every draw sets its own transform; made once here so drawing never allocates.
     pixman_transform_t identity;
     pixman_transform_init_identity(&identity);
@@ -396,8 +408,19 @@ void CompositeQuad(const PlatDrawCall& call, const PlatBox& within) {
         g_plat.alphaBits = alpha;  // a8 in the first byte of a little-endian word
         mask = g_plat.alphaImage;
     }
-    pixman_image_composite32(PIXMAN_OP_OVER, t->image, mask, g_plat.canvas, box.x0, box.y0, box.x0, box.y0, box.x0,
-                             box.y0, box.x1 - box.x0, box.y1 - box.y0);
+    const pixman_op_t op = (!mask && t->opaque) ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
+    pixman_image_composite32(op, t->image, mask, g_plat.canvas, box.x0, box.y0, box.x0, box.y0, box.x0, box.y0,
+                             box.x1 - box.x0, box.y1 - box.y0);
+}
+
+// Whether a draw covers the whole box with opaque pixels, so nothing under it shows.
+bool CoversOpaque(const PlatDrawCall& call, const PlatBox& box) {
+    const PlatTexture* t = call.texture;
+    if (!t || !t->image || !t->opaque || (call.vertices[0].diffuse >> 24) != 255) return false;
+    const Corners k = CornersOf(call);
+    if (!AxisAligned(k)) return false;
+    const PlatBox b = Bounds(k);
+    return b.x0 <= box.x0 && b.y0 <= box.y0 && b.x1 >= box.x1 && b.y1 >= box.y1;
 }
 
 void FillBox(const PlatBox& b, uint32_t argb) {
@@ -451,9 +474,11 @@ bool FindDamage(PlatBox* damage) {
 // with more calls than the record keeps draws the kept ones and never reads past them.
 void Compose(const PlatBox& box) {
     const PlatFrameRecord& f = g_platFrame;
-    FillBox(box, f.clearArgb);
     const int draws = f.drawCount < kMaxRecordedDraws ? f.drawCount : kMaxRecordedDraws;
     const int texts = f.textCount < kMaxRecordedTexts ? f.textCount : kMaxRecordedTexts;
+    // The clear colour shows only where no opaque picture covers it first.
+    const bool textFirst = texts > 0 && f.texts[0].drawIndex == 0;
+    if (draws == 0 || textFirst || !CoversOpaque(f.draws[0], box)) FillBox(box, f.clearArgb);
     int text = 0;
     for (int i = 0; i <= draws; ++i) {
         while (text < texts && f.texts[text].drawIndex <= i) ComposeText(f.texts[text++], box);

@@ -91,10 +91,21 @@ bool PlatCreateWindow(const char* titleSjis, int width, int height) {
         return false;
     }
     int w = width, h = height;
-    if (!g_plat.headless) FirstWindowSize(width, height, &w, &h);
+    Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
+    if (!g_plat.headless) {
+        // As the player left it last time, else the largest whole multiple that fits.
+        FirstWindowSize(width, height, &w, &h);
+        const int keptW = PlatSettingInt("window_width", 0), keptH = PlatSettingInt("window_height", 0);
+        SDL_Rect usable;
+        const bool fits = SDL_GetDisplayUsableBounds(0, &usable) != 0 || (keptW <= usable.w && keptH <= usable.h);
+        if (keptW >= width / 2 && keptH >= height / 2 && fits) w = keptW, h = keptH;
+        g_plat.fullscreen = PlatSettingInt("fullscreen", 0) == 1;
+        if (g_plat.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    g_plat.windowedW = w;
+    g_plat.windowedH = h;
     // Hidden until the first frame is in it: nothing white or empty shows before the title.
-    g_plat.window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h,
-                                     SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    g_plat.window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h, flags);
     if (!g_plat.window) {
         std::fprintf(stderr, "quellmark: no window: %s\n", SDL_GetError());
         return false;
@@ -149,6 +160,10 @@ bool PlatPumpEvents() {
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                         g_plat.surfaceStale = true;
                         g_plat.redrawAll = true;
+                        if (!g_plat.fullscreen && !(SDL_GetWindowFlags(g_plat.window) & SDL_WINDOW_MAXIMIZED)) {
+                            g_plat.windowedW = e.window.data1;
+                            g_plat.windowedH = e.window.data2;
+                        }
                         break;
                     case SDL_WINDOWEVENT_CLOSE:
                         g_plat.quit = true;
@@ -170,6 +185,11 @@ bool PlatWindowActive() { return g_plat.window && !g_plat.minimised; }
 
 void PlatShutdown() {
     PlatWaitBackgroundJob();
+    // The window's size for the next run (fullscreen is kept when it is switched).
+    if (g_plat.window && !g_plat.headless && g_plat.windowedW > 0) {
+        PlatSetSettingInt("window_width", g_plat.windowedW);
+        PlatSetSettingInt("window_height", g_plat.windowedH);
+    }
     PlatStopPresenter();
     if (g_plat.window) SDL_DestroyWindow(g_plat.window);
     g_plat.window = nullptr;

@@ -15,6 +15,7 @@ game_pid=""
 trap 'kill $game_pid $xvfb 2>/dev/null; wait 2>/dev/null; rm -f "$fifo"' EXIT
 read -r -t 10 number < "$fifo" || { echo "Xvfb did not start"; exit 1; }
 export DISPLAY=":$number"
+export XDG_CONFIG_HOME=$(mktemp -d)  # the player's settings stay the player's
 QUELLMARK_NO_DIALOGS=1 "$game" &
 game_pid=$!
 id=""

@@ -6,7 +6,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libfontconfig-dev libpixman-1-dev
   fonts-ipafont-gothic fonts-ipafont-mincho librsvg2-bin
   libgtest-dev googletest
-  xvfb xauth x11-utils xdotool
+  xvfb xauth x11-utils x11-apps xdotool openbox
   desktop-file-utils appstream lintian dpkg-dev man-db
   clang-14 libclang-rt-14-dev python3
 )

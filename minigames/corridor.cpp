@@ -117,7 +117,9 @@ void CorridorFrame() {
 void CorridorGameOver() { GameOver(48); }
 
 void DrawCorridor() {
-    DrawQuad(TextWindowTex, &ForePage().quad);
+    // Black behind the swaying picture: the message window's frame stretched over the whole
+    // screen showed at its edges.
+    DrawQuad(BlackTex, &ForePage().quad);
     DrawQuad(MiniGame3Tex[(Corridor.steps / 3) % 2], &Corridor.corridor);
     DrawQuad(WhiteTex, &Corridor.white);
     DrawQuad(BlackTex, &Corridor.black);

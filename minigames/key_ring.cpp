@@ -50,10 +50,10 @@ const char kKeyFragment[] =
 // Too slow: the guard finds them and the escape ends.
 const char kTimeOutFragment[] =
     "[image 3 layer=base left=0 top=0][playbgm 1]\\\n"
-    " 【？？？】\n"
+    " 【見張り】\n"
     "「そこで何をしている！」[l][playse 30]\n"
     "[ct]\n"
-    "カンテラの灯りが、二人の顔を照らし出した。[l][playse 30]\n"
+    "ランプの灯りが、二人の顔を照らし出した。[l][playse 30]\n"
     "[ct]\n"
     "鍵束がベナの手から落ち、石の床で鳴った。[l][playse 30]\n"
     "[ct]\n"

@@ -12,13 +12,13 @@ ctest --test-dir build --output-on-failure -j 2
 # The Debian package: its files, its dependencies and lintian.
 tests/deb_test.sh build
 
-# Sanitizers. Leak reports are off: the GL driver and fontconfig keep allocations for the
-# life of the process that LeakSanitizer cannot tell from ours once the driver is unloaded.
+# Sanitizers. Leak reports are off: fontconfig and the sound drivers keep allocations for the
+# life of the process that LeakSanitizer cannot tell from ours.
 # The pacing and real-window tests measure time, which the sanitizers stretch.
 cmake -S . -B build-asan -DQM_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan --output-on-failure -j 2 -E 'RealLoop|window'
+  ctest --test-dir build-asan --output-on-failure -j 2 -E 'pace|window'
 
 # Fuzzing: a fixed number of runs of each target (tests/fuzz.sh SECONDS for a campaign).
 tests/fuzz.sh --runs 5000

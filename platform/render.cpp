@@ -182,8 +182,7 @@ PlatTexture* PlatTextureFromPicture(PlatPicture* picture) {
     t->cropX = cropX;
     t->cropY = cropY;
     // A picture with no see-through pixel is copied, not blended, where it is drawn whole.
-    const PlatBox visible = VisibleBox(argb);
-    t->opaque = visible.x1 > visible.x0 && OpaqueEverywhere(argb);
+    t->opaque = argb->w == fullW && argb->h == fullH && OpaqueEverywhere(argb);
     // Every draw sets its own transform; made once here so drawing never allocates.
     pixman_transform_t identity;
     pixman_transform_init_identity(&identity);

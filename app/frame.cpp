@@ -3,7 +3,7 @@
 
 #include "app/input.h"
 #include "audio/sound.h"
-#include "gfx/compose.h"
+#include "app/compose.h"
 #include "gfx/images.h"
 #include "minigames/minigame.h"
 #include "platform/platform.h"
@@ -15,9 +15,6 @@
 #include "script/reading.h"
 #include "script/scenario.h"
 
-uint8_t g_frameNo = ModeTitleInit;
-int32_t g_gameOverFrames;
-uint32_t g_frameStartTime;
 
 namespace {
 

@@ -1,27 +1,10 @@
-// input.h -- keyboard and mouse, sampled once a frame; the cursor image and the hit point.
+// input.h -- polling the keyboard and mouse once a frame, and what a click means in the story
+// (the sampled record itself is gfx/input_state.h).
 #pragma once
 
 #include <cstdint>
 
-#include "gfx/quad.h"
-
-// Written only by the input code (and EnterTitle, which resets the buttons and the cursor).
-struct InputState {
-    uint8_t keys[256];   // bit 7 set while the key is held, indexed by scan code
-    uint8_t lastKeys[256];  // keys as the poll before this one read them
-    int wheel;           // wheel notches this frame, up positive
-    uint8_t mouse[4];    // button bytes, bit 7 set while held: 0 left, 1 right
-    int pointerX, pointerY;  // the pointer in back-buffer pixels (client area)
-    uint8_t leftDown, rightDown;    // held at the last cursor update
-    uint8_t leftWasUp, rightWasUp;  // up at the update before; a fresh press is both 1
-    uint8_t leftUpLatch, rightUpLatch;
-    SizedQuad cursorQuad;  // where the cursor image is drawn
-    SizedQuad pointQuad;   // the one-pixel hit box at the hot point
-};
-extern InputState g_input;
-
-// The system arrow shows (and the game cursor hides) while the pointer is off the client area.
-extern uint8_t g_sysCursorVisible;
+#include "gfx/input_state.h"
 
 bool CreateKeyboard();
 bool CreateMouse();
@@ -32,14 +15,4 @@ void PollMouse();
 void UpdateGameCursor();
 // The cursor and the button edges alone, for a frame whose clicks belong to a panel over the story.
 void UpdateCursorOnly();
-// The pointer mapping and the button latches shared with the title's own pointer update.
-void PlaceCursor();
-void LatchButtons();
 void ReleaseInput();
-// A fresh press: held now and up at the update before.
-bool LeftPressed();
-bool RightPressed();
-// A key that went down since the poll before.
-bool KeyPressed(uint8_t key);
-// Either Ctrl key held.
-bool CtrlHeld();

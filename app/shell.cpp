@@ -7,6 +7,8 @@
 #include "gfx/fonts.h"
 #include "gfx/images.h"
 #include "platform/platform.h"
+#include "screens/slot_screens.h"
+#include "script/message_window.h"
 #include "script/backlog.h"
 #include "script/reading.h"
 
@@ -36,6 +38,8 @@ bool GameStartup(bool headless) {
         return false;
     }
     g_isActive = 1;
+    // The layers below reach the slot screens only through this.
+    g_openSlotScreen = OpenSlotScreen;
     // The sound device opens after the first title frame (the title's loading does it): it
     // can take a tenth of a second, more where there is none, and the first frame needs no sound.
     CreateKeyboard();

@@ -233,7 +233,7 @@ void MeasureIdle() {
 
 // The corridor, clicking every other frame so it sways.
 void SetUpCorridor() {
-    LoadMiniGameImages(3);
+    LoadMiniGameImages(3, ForePage().imageNumber);
     PrepareMiniGames();
     SVariables[0] = 3;
     g_frameNo = ModeMiniGame3;
@@ -252,7 +252,7 @@ void CorridorFrameStep() {
 
 // The key ring with its fifteen keys, the pointer moving over them.
 void SetUpKeyRing() {
-    LoadMiniGameImages(2);
+    LoadMiniGameImages(2, ForePage().imageNumber);
     PrepareMiniGames();
     SVariables[0] = 2;
     g_frameNo = ModeMiniGame2;

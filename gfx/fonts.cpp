@@ -1,7 +1,6 @@
 // fonts.cpp -- creating the fonts from their fixed descriptions, and drawing text with them.
 #include "gfx/fonts.h"
 
-#include "script/scenario.h"
 
 PlatFont* MessageFont;
 PlatFont* SmallFont;
@@ -57,10 +56,3 @@ void DrawText(PlatFont* font, const char* sjis, int count, int left, int top, in
     PlatDrawText(font, sjis, count, PlatRect{left, top, right, bottom}, format, argb);
 }
 
-void DrawMessageText() {
-    const char* page = reinterpret_cast<const char*>(TextPage);
-    const int n = PageIndex;
-    if (n <= 0) return;
-    DrawText(MessageFont, page, n, 52, 442, 752, 582, kFormatMessage, 0xFF000000u);
-    DrawText(MessageFont, page, n, 50, 440, 750, 580, kFormatMessage, 0xFFFFFFFFu);
-}

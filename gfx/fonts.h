@@ -22,5 +22,3 @@ void ReleaseFonts();
 // Draws a text (count bytes, or to its terminator when negative) in a rectangle.
 void DrawText(PlatFont* font, const char* sjis, int count, int left, int top, int right, int bottom, int format,
               uint32_t argb);
-// The shown part of the message page, shadow first, while the window shows.
-void DrawMessageText();

@@ -6,7 +6,6 @@
 #include <initializer_list>
 
 #include "gfx/tis.h"
-#include "script/layers.h"
 
 PlatTexture* TitleTex[2];
 PlatTexture* StartButtonTex[3];
@@ -258,6 +257,52 @@ void ReleaseSystemImages() {
     for (PlatTexture*& t : MenuButtonTex) ReleaseTexture(&t);
 }
 
+namespace {
+
+// Loads one picture into an emptied slot; false (after the message) when it cannot.
+bool LoadSetPicture(PlatTexture** slot, const char* path) {
+    *slot = LoadPictureTexture(path);
+    return *slot != nullptr;
+}
+
+}  // namespace
+
+void LoadMiniGameImages(int32_t n, int32_t keepBackground) {
+    if (n < 1 || n > 3) return;
+    ReleaseSceneImages(keepBackground);
+    // A set loaded twice would otherwise leak the first textures; releasing it first also
+    // leaves the slots after a failed picture empty, as on a first load.
+    ReleaseMiniGameImages(n);
+    switch (n) {
+        case 1:
+            LoadSetPicture(&MiniGame1Tex, ".\\CG\\slg1-0.tis");
+            break;
+        case 2: {
+            const char* const paths[4] = {".\\CG\\slg2-0.tis", ".\\CG\\slg2-1.tis", ".\\CG\\slg2-2.tis",
+                                          ".\\CG\\slg2-3.tis"};
+            for (int i = 0; i < 4; ++i)
+                if (!LoadSetPicture(&MiniGame2Tex[i], paths[i])) return;
+            break;
+        }
+        case 3:
+            for (int i = 0; i < 2; ++i) {
+                char path[256];
+                std::snprintf(path, sizeof path, ".\\CG\\slg3-%d.tis", i);
+                if (!LoadSetPicture(&MiniGame3Tex[i], path)) return;
+            }
+            break;
+    }
+}
+
+void ReleaseMiniGameImages(int32_t n) {
+    switch (n) {
+        case 1: ReleaseMiniGame1Images(); break;
+        case 2: ReleaseMiniGame2Images(); break;
+        case 3: ReleaseMiniGame3Images(); break;
+        default: break;
+    }
+}
+
 void ReleaseMiniGame1Images() { ReleaseTexture(&MiniGame1Tex); }
 
 void ReleaseMiniGame2Images() {
@@ -268,13 +313,16 @@ void ReleaseMiniGame3Images() {
     for (PlatTexture*& t : MiniGame3Tex) ReleaseTexture(&t);
 }
 
-void ReleaseSceneImagesKeepCurrent() {
+void ReleaseSceneImages(int32_t keepBackground) {
     for (int i = 0; i < kBackgroundCount; ++i)
-        if (i != ForePage().imageNumber) ReleaseTexture(&BackgroundTable[i].texture);
+        if (i != keepBackground) ReleaseTexture(&BackgroundTable[i].texture);
     for (ImageEntry& e : CharacterTable) ReleaseTexture(&e.texture);
 }
 
-void ReleaseSceneImages() {
-    for (ImageEntry& e : BackgroundTable) ReleaseTexture(&e.texture);
-    for (ImageEntry& e : CharacterTable) ReleaseTexture(&e.texture);
+PlatTexture* BackgroundTexture(int32_t n) {
+    return n >= 0 && n < kBackgroundCount ? BackgroundTable[n].texture : nullptr;
+}
+
+PlatTexture* CharacterTexture(int32_t n) {
+    return n >= 0 && n < kCharacterCount ? CharacterTable[n].texture : nullptr;
 }

@@ -56,12 +56,20 @@ void PrefetchTitlePictures();
 bool ContinueSystemImages();  // false once nothing remains
 void FinishSystemImages();
 void ReleaseSystemImages();
+// [createtx N]: loads picture set N (1 to 3) after releasing the scene's pictures but the
+// background shown; other numbers do nothing.
+void LoadMiniGameImages(int32_t n, int32_t keepBackground);
+// [releasetx N]: releases what [createtx N] loaded; other numbers do nothing.
+void ReleaseMiniGameImages(int32_t n);
 void ReleaseMiniGame1Images();
 void ReleaseMiniGame2Images();
 void ReleaseMiniGame3Images();
-void ReleaseSceneImages();
-// Keeps the fore page's background loaded.
-void ReleaseSceneImagesKeepCurrent();
+// Every background and character picture, but the background numbered keepBackground.
+void ReleaseSceneImages(int32_t keepBackground = -1);
+
+// The texture of background or character picture n; null outside the tables or while not loaded.
+PlatTexture* BackgroundTexture(int32_t n);
+PlatTexture* CharacterTexture(int32_t n);
 
 // Formats the Shift-JIS path of background or character picture n into out (256 bytes).
 void BackgroundPath(int n, char out[256]);

@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "app/frame.h"
-#include "app/input.h"
+#include "common/game_state.h"
+#include "gfx/input_state.h"
 #include "audio/sound.h"
 #include "gfx/fonts.h"
 #include "gfx/images.h"

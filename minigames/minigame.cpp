@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "app/frame.h"
+#include "common/game_state.h"
 #include "gfx/fonts.h"
 #include "gfx/images.h"
 #include "minigames/corridor.h"
@@ -26,11 +26,6 @@ const char* const kCaptionTexts[kCaptionCount] = {
     "左クリック…前へ進む",
 };
 
-// Loads one picture into an emptied slot; false (after the message) when it cannot.
-bool LoadSetPicture(PlatTexture** slot, const char* path) {
-    *slot = LoadPictureTexture(path);
-    return *slot != nullptr;
-}
 
 }  // namespace
 
@@ -45,42 +40,6 @@ void MiniGameFrame() {
         case 2: KeyRingFrame(); break;
         case 3: CorridorFrame(); break;
         case 31: SilenceFootsteps(); break;
-        default: break;
-    }
-}
-
-void LoadMiniGameImages(int32_t n) {
-    if (n < 1 || n > 3) return;
-    ReleaseSceneImagesKeepCurrent();
-    // A set loaded twice would otherwise leak the first textures; releasing it first also
-    // leaves the slots after a failed picture empty, as on a first load.
-    ReleaseMiniGameImages(n);
-    switch (n) {
-        case 1:
-            LoadSetPicture(&MiniGame1Tex, ".\\CG\\slg1-0.tis");
-            break;
-        case 2: {
-            const char* const paths[4] = {".\\CG\\slg2-0.tis", ".\\CG\\slg2-1.tis", ".\\CG\\slg2-2.tis",
-                                          ".\\CG\\slg2-3.tis"};
-            for (int i = 0; i < 4; ++i)
-                if (!LoadSetPicture(&MiniGame2Tex[i], paths[i])) return;
-            break;
-        }
-        case 3:
-            for (int i = 0; i < 2; ++i) {
-                char path[256];
-                std::snprintf(path, sizeof path, ".\\CG\\slg3-%d.tis", i);
-                if (!LoadSetPicture(&MiniGame3Tex[i], path)) return;
-            }
-            break;
-    }
-}
-
-void ReleaseMiniGameImages(int32_t n) {
-    switch (n) {
-        case 1: ReleaseMiniGame1Images(); break;
-        case 2: ReleaseMiniGame2Images(); break;
-        case 3: ReleaseMiniGame3Images(); break;
         default: break;
     }
 }

@@ -23,10 +23,6 @@ extern char Captions[kCaptionCount][kCaptionSize];  // one per scene, code page 
 // Once a frame in the story and scene modes: runs the scene s.0 names (1 crate, 2 key ring,
 // 3 corridor, 31 silence the footsteps); any other value runs nothing.
 void MiniGameFrame();
-// [createtx N]: loads picture set N (1 to 3); other numbers do nothing.
-void LoadMiniGameImages(int32_t n);
-// [releasetx N]: releases what [createtx N] loaded; other numbers do nothing.
-void ReleaseMiniGameImages(int32_t n);
 // Draws the scene of the current mode (131, 141, 151), before the cursor.
 void DrawMiniGame();
 // Readies the escape scenes whenever the story is entered or a game is loaded; a scene

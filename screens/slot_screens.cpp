@@ -2,8 +2,8 @@
 // loading a slot during play and bringing the scene's pictures back afterwards.
 #include "screens/slot_screens.h"
 
-#include "app/frame.h"
-#include "app/input.h"
+#include "common/game_state.h"
+#include "gfx/input_state.h"
 #include "audio/sound.h"
 #include "gfx/fonts.h"
 #include "gfx/images.h"
@@ -31,10 +31,6 @@ constexpr int kTitleMusic = 0;
 constexpr int kLoadSound = 73;
 constexpr int kSaveSound = 74;
 constexpr int kReturnSound = 75;
-
-PlatTexture* BackgroundTexture(int32_t n) {
-    return n >= 0 && n < kBackgroundCount ? BackgroundTable[n].texture : nullptr;
-}
 
 void DrawDate(const SlotEntry& s) {
     const PlatRect& r = s.textRect;
@@ -67,6 +63,11 @@ bool ButtonStep(Quad* quad, uint8_t* hoverFlag, const ButtonFrames& f) {
     if (!LeftPressed()) return false;
     SetQuadV(quad, f.pressed0, f.pressed1);
     return true;
+}
+
+void OpenSlotScreen(uint8_t mode) {
+    ReadSlotList();
+    g_frameNo = mode;
 }
 
 void SetUpSlotScreen() {
@@ -139,7 +140,7 @@ void DrawSlotScreen() {
 
 void RestoreGame(int slot) {
     ForePage().imageNumber = -1;
-    ReleaseSceneImagesKeepCurrent();
+    ReleaseSceneImages(ForePage().imageNumber);
     ReleaseMiniGame1Images();
     ReleaseMiniGame2Images();
     ReleaseMiniGame3Images();

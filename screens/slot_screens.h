@@ -43,6 +43,9 @@ extern const ButtonFrames kBackButtonFrames; // bottom third normal, then hover,
 bool ButtonStep(Quad* quad, uint8_t* hoverFlag, const ButtonFrames& frames);
 void SetQuadV(Quad* quad, float v0, float v1);
 
+// Leaves the story for the load or save screen: the slot list is read (the scene's pictures
+// released) and the mode set. Installed as the script's slot-screen opener at start-up.
+void OpenSlotScreen(uint8_t mode);
 // Places the slot screen's quads and rectangles.
 void SetUpSlotScreen();
 void LoadScreenFrame();

@@ -1,7 +1,7 @@
 // story_start.cpp -- the story screen's preparation frame.
 #include "screens/story_start.h"
 
-#include "app/frame.h"
+#include "common/game_state.h"
 #include "audio/sound.h"
 #include "gfx/quad.h"
 #include "minigames/minigame.h"

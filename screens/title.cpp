@@ -4,10 +4,9 @@
 
 #include <cstdio>
 
-#include "app/frame.h"
-#include "app/input.h"
+#include "common/game_state.h"
+#include "gfx/input_state.h"
 #include "audio/sound.h"
-#include "gfx/compose.h"
 #include "gfx/fonts.h"
 #include "gfx/images.h"
 #include "minigames/minigame.h"

@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "app/frame.h"
-#include "app/input.h"
+#include "common/game_state.h"
+#include "gfx/input_state.h"
 #include "gfx/fonts.h"
 #include "gfx/images.h"
 #include "gfx/quad.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "app/input.h"
+#include "gfx/input_state.h"
 #include "audio/sound.h"
 #include "script/backlog.h"
 #include "script/labels.h"

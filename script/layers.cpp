@@ -4,10 +4,9 @@
 #include <cstring>
 #include <utility>
 
-#include "app/frame.h"
+#include "common/game_state.h"
 #include "audio/sound.h"
 #include "gfx/images.h"
-#include "minigames/minigame.h"
 #include "script/choices.h"
 #include "script/scenario.h"
 #include "script/tags.h"

@@ -3,15 +3,22 @@
 
 #include <cstring>
 
-#include "app/frame.h"
-#include "app/input.h"
+#include "common/game_state.h"
+#include "gfx/input_state.h"
 #include "audio/sound.h"
+#include "gfx/fonts.h"
 #include "gfx/images.h"
-#include "screens/slot_screens.h"
 #include "script/scenario.h"
 #include "script/tags.h"
 #include "script/variables.h"
 
+int32_t WaitIconFrame;
+
+namespace {
+void ChangeModeOnly(uint8_t mode) { g_frameNo = mode; }
+}  // namespace
+
+void (*g_openSlotScreen)(uint8_t mode) = ChangeModeOnly;
 uint8_t MessageLayerVisible = 1;
 uint8_t MenuHover;
 int32_t ClickIconX, ClickIconY;
@@ -36,13 +43,6 @@ void SetButtonState(MenuButton& b, int state) {
     const float v0 = kThird * float(state), v1 = kThird * float(state + 1);
     b.quad.v[0].v = b.quad.v[1].v = v0 / 64.0f;
     b.quad.v[2].v = b.quad.v[3].v = v1 / 64.0f;
-}
-
-// The load and save buttons leave the story for a slot screen, as [save] does.
-void OpenSlotScreen(uint8_t mode) {
-    ReleaseSceneImages();
-    ReadSlotList();
-    g_frameNo = mode;
 }
 
 }  // namespace
@@ -93,8 +93,8 @@ void MenuFrame() {
             PlayEffect(77);
             switch (i) {
                 case 1: MessageLayerVisible = MessageLayerVisible ? 0 : 1; break;
-                case 2: OpenSlotScreen(ModeLoad); break;
-                case 3: OpenSlotScreen(ModeSave); break;
+                case 2: g_openSlotScreen(ModeLoad); break;
+                case 3: g_openSlotScreen(ModeSave); break;
                 case 4:
                     if (!g_soundMuted) {
                         ToggleSoundMute();
@@ -112,4 +112,14 @@ void MenuFrame() {
         // Keeps a click on a button from also resuming the script.
         MenuHover = 1;
     }
+}
+
+void DrawMessageText() {
+    const char* page = reinterpret_cast<const char*>(TextPage);
+    const int n = PageIndex;
+    if (n <= 0) return;
+    DrawText(MessageFont, page, n, kMessageLeft + 2, kMessageTop + 2, kMessageRight + 2, kMessageBottom + 2,
+             kFormatMessage, 0xFF000000u);
+    DrawText(MessageFont, page, n, kMessageLeft, kMessageTop, kMessageRight, kMessageBottom, kFormatMessage,
+             0xFFFFFFFFu);
 }

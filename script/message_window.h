@@ -13,6 +13,16 @@ constexpr int kLineHeight = 32;
 
 #include "gfx/quad.h"
 
+extern int32_t WaitIconFrame;  // click-wait icon animation, 0-54; a left click resets it
+
+// Leaves the story for the load or save screen (the menu's buttons, [save]). The slot
+// screens, which sit above the script, install their opener at start-up; until then only
+// the mode changes.
+extern void (*g_openSlotScreen)(uint8_t mode);
+
+// The shown part of the message page, shadow first, while the window shows.
+void DrawMessageText();
+
 // The menu strip: record 0 is the strip picture, 1-5 the buttons (hide, load, save, sound
 // off, sound on), placed by the story start.
 struct MenuButton {

@@ -2,9 +2,8 @@
 // by themselves, so the story reaches the same states it reaches when clicked through.
 #include "script/reading.h"
 
-#include "app/frame.h"
-#include "app/input.h"
-#include "gfx/compose.h"
+#include "common/game_state.h"
+#include "gfx/input_state.h"
 #include "gfx/fonts.h"
 #include "gfx/images.h"
 #include "gfx/quad.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/frame.h"
+#include "common/game_state.h"
 #include "platform/platform.h"
 #include "script/backlog.h"
 #include "script/choices.h"

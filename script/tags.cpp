@@ -3,11 +3,9 @@
 
 #include <cstring>
 
-#include "app/frame.h"
+#include "common/game_state.h"
 #include "audio/sound.h"
 #include "gfx/images.h"
-#include "minigames/minigame.h"
-#include "screens/slot_screens.h"
 #include "script/choices.h"
 #include "script/layers.h"
 #include "script/message_window.h"
@@ -48,13 +46,11 @@ void TagEndLink(int32_t) { EndLinkTag(); }
 void TagWaitChoice(int32_t) { WaitForChoiceTag(); }
 void TagEndIf(int32_t) {}
 
-void TagSave(int32_t) {
-    ReleaseSceneImages();
-    ReadSlotList();
-    g_frameNo = ModeSave;
-}
+void TagSave(int32_t) { g_openSlotScreen(ModeSave); }
 
-void TagCreateTextures(int32_t length) { LoadMiniGameImages(ReadTagNumber(length)); }
+void TagCreateTextures(int32_t length) {
+    LoadMiniGameImages(ReadTagNumber(length), ForePage().imageNumber);
+}
 void TagReleaseTextures(int32_t length) { ReleaseMiniGameImages(ReadTagNumber(length)); }
 
 // The mini-game tags only hand over; the script keeps its place for the scene to resume.

@@ -88,7 +88,7 @@ TEST_F(ImageSet, SceneReleaseKeepsTheCurrentBackground) {
     for (int n : {3, 5, 7}) ASSERT_TRUE(LoadBackground(n));
     ASSERT_TRUE(LoadCharacter(1));
     ForePage().imageNumber = 5;
-    ReleaseSceneImagesKeepCurrent();
+    ReleaseSceneImages(ForePage().imageNumber);
     for (int i = 0; i < kBackgroundCount; ++i) EXPECT_EQ(BackgroundTable[i].texture != nullptr, i == 5) << i;
     EXPECT_EQ(CharacterTable[1].texture, nullptr);
     ReleaseSceneImages();

@@ -8,6 +8,7 @@
 #include "gfx/images.h"
 #include "gfx/tis.h"
 #include "minigames/minigame.h"
+#include "script/layers.h"
 #include "platform/platform.h"
 #include "tests/test_support.h"
 
@@ -58,7 +59,7 @@ TEST_F(MiniGamePictures, AMissingPictureStopsTheSetAndIsNamedOnce) {
     WritePicture("CG/slg2-2.tis");
     WritePicture("CG/slg2-3.tis");
     const int boxesBefore = PlatMessageBoxCount();
-    LoadMiniGameImages(2);
+    LoadMiniGameImages(2, ForePage().imageNumber);
     EXPECT_NE(MiniGame2Tex[0], nullptr);
     EXPECT_EQ(MiniGame2Tex[1], nullptr);
     EXPECT_EQ(MiniGame2Tex[2], nullptr);
@@ -70,7 +71,7 @@ TEST_F(MiniGamePictures, AMissingPictureStopsTheSetAndIsNamedOnce) {
 
     // Once the picture is there, loading the set again fills every slot.
     WritePicture("CG/slg2-1.tis");
-    LoadMiniGameImages(2);
+    LoadMiniGameImages(2, ForePage().imageNumber);
     for (PlatTexture* t : MiniGame2Tex) EXPECT_NE(t, nullptr);
     EXPECT_EQ(PlatMessageBoxCount(), boxesBefore + 1);
     ReleaseMiniGameImages(2);
@@ -80,11 +81,11 @@ TEST_F(MiniGamePictures, AMissingPictureStopsTheSetAndIsNamedOnce) {
 TEST_F(MiniGamePictures, OtherSetNumbersLoadNothing) {
     WritePicture("CG/slg1-0.tis");
     const int boxesBefore = PlatMessageBoxCount();
-    LoadMiniGameImages(0);
-    LoadMiniGameImages(4);
+    LoadMiniGameImages(0, ForePage().imageNumber);
+    LoadMiniGameImages(4, ForePage().imageNumber);
     EXPECT_EQ(MiniGame1Tex, nullptr);
     EXPECT_EQ(PlatMessageBoxCount(), boxesBefore);
-    LoadMiniGameImages(1);
+    LoadMiniGameImages(1, ForePage().imageNumber);
     EXPECT_NE(MiniGame1Tex, nullptr);
     ReleaseMiniGameImages(1);
     EXPECT_EQ(MiniGame1Tex, nullptr);

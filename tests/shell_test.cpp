@@ -5,7 +5,7 @@
 
 #include "app/frame.h"
 #include "app/input.h"
-#include "gfx/compose.h"
+#include "app/compose.h"
 #include "platform/platform.h"
 #include "script/choices.h"
 #include "script/message_window.h"

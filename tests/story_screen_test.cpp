@@ -7,7 +7,7 @@
 
 #include "app/input.h"
 #include "audio/sound.h"
-#include "gfx/compose.h"
+#include "app/compose.h"
 #include "gfx/fonts.h"
 #include "gfx/images.h"
 #include "screens/story_start.h"

@@ -1,6 +1,6 @@
 // compose.cpp -- one frame of every screen but the title, drawn back to front from the
 // records the script, the slot screens and the escape scenes keep.
-#include "gfx/compose.h"
+#include "app/compose.h"
 
 #include "app/frame.h"
 #include "app/input.h"
@@ -16,17 +16,8 @@
 #include "script/reading.h"
 #include "script/scenario.h"
 
-int32_t WaitIconFrame;
 
 namespace {
-
-PlatTexture* BackgroundTexture(int32_t n) {
-    return n >= 0 && n < kBackgroundCount ? BackgroundTable[n].texture : nullptr;
-}
-
-PlatTexture* CharacterTexture(int32_t n) {
-    return n >= 0 && n < kCharacterCount ? CharacterTable[n].texture : nullptr;
-}
 
 // The click icon is an 11-frame strip; each frame shows for 5 display frames.
 void DrawClickIcon() {

@@ -33,4 +33,38 @@ grep -q 'unknown.pt:2:' "$tmp/err" || fail "names the unreadable line"
 printf 'frames 1\nexpect text "x"\nexpect not playing 3\nexpect music -1\nexpect not box "none"\nexpect not var e.1 5\nexpect title-state 0\n' > "$tmp/conds.pt"
 "$qmtool" playtest "$game" "$tmp/conds.pt" 2> "$tmp/err"
 [ $? = 1 ] && grep -q 'conds.pt:2:' "$tmp/err" || fail "every condition parses; text fails on an empty page"
+# repeat N COMMAND runs the command N times; include FILE reads FILE beside the including
+# script, and a failure names the file and line it comes from.
+printf 'frames 1\nrepeat 3 frames 2  # six frames\nrepeat 2 click 10 20\n' > "$tmp/repeat.pt"
+"$qmtool" playtest "$game" "$tmp/repeat.pt" --trace "$tmp/repeat.jsonl" || fail "repeat"
+[ "$(wc -l < "$tmp/repeat.jsonl")" = 11 ] || fail "repeat runs the command N times"
+mkdir -p "$tmp/parts"
+printf 'frames 1\ninclude parts/a.inc\nframes 1\n' > "$tmp/main.pt"
+printf 'frames 2\n\ninclude "b.inc"\n' > "$tmp/parts/a.inc"
+printf 'expect mode 101\nexpect mode 111\n' > "$tmp/parts/b.inc"
+(cd / && "$qmtool" playtest "$game" "$tmp/main.pt" --trace "$tmp/main.jsonl") 2> "$tmp/err"
+[ $? = 1 ] || fail "a failure in an included script exits 1"
+grep -q 'parts/b.inc:2: expectation' "$tmp/err" || fail "names the included file and line: $(cat "$tmp/err")"
+[ "$(wc -l < "$tmp/main.jsonl")" = 3 ] || fail "included commands run in place"
+# Scripts that cannot be read: exit 2 naming the line, before any frame runs.
+while IFS='|' read -r script where; do
+  printf "$script" > "$tmp/parts/bad.inc"
+  printf 'frames 1\ninclude parts/bad.inc\n' > "$tmp/outer.pt"
+  "$qmtool" playtest "$game" "$tmp/outer.pt" 2> "$tmp/err"
+  [ $? = 2 ] || fail "'$script' exits 2"
+  grep -q "$where" "$tmp/err" || fail "'$script' names $where: $(cat "$tmp/err")"
+done <<'CASES'
+frames 1\nrepeat 0 frames 1\n|bad.inc:2: 'repeat' needs a count
+repeat 2 clock 5\n|bad.inc:1: 'repeat' cannot repeat 'clock'
+repeat 2 include bad.inc\n|bad.inc:1: 'repeat' cannot repeat 'include'
+repeat 2 jump\n|bad.inc:1: unknown command 'jump'
+include bad.inc\n|bad.inc:1: .*bad.inc is already being read
+include ../outer.pt\n|bad.inc:1: .*/outer.pt is already being read
+include none.inc\n|none.inc: cannot read the script
+include\n|bad.inc:1: 'include' needs a FILE
+CASES
+for i in $(seq 0 9); do printf 'include d%d.inc\n' $((i + 1)) > "$tmp/parts/d$i.inc"; done
+printf 'frames 1\n' > "$tmp/parts/d10.inc"
+"$qmtool" playtest "$game" "$tmp/parts/d0.inc" 2> "$tmp/err"
+[ $? = 2 ] && grep -q 'd7.inc:1: includes nest deeper than 8' "$tmp/err" || fail "includes nest at most 8 deep: $(cat "$tmp/err")"
 echo "playtest runner contract holds"

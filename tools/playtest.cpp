@@ -2,7 +2,9 @@
 // input, checks conditions, writes a per-frame trace and screenshots.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,7 +24,7 @@ namespace {
 // How long 'story' waits for the title to come up: ten seconds of frames.
 constexpr long kStoryWaitFrames = 600;
 
-enum class Op { Clock, Frames, Move, Click, RClick, Hold, Release, Key, KeyHold, Wheel, Story, Until, Advance, Choose, Expect, Shot, Wander, Quit };
+enum class Op { Include, Clock, Frames, Move, Click, RClick, Hold, Release, Key, KeyHold, Wheel, Story, Until, Advance, Choose, Expect, Shot, Wander, Quit };
 
 enum class CondKind { Mode, TitleState, Waiting, Text, VarE, VarS, Playing, Music, Box, File, Pixel, Bright, Backlog };
 
@@ -35,6 +37,7 @@ struct Cond {
 };
 
 struct Command {
+    int file = 0;            // index into Runner::files
     int line = 0;
     Op op = Op::Frames;
     long n = 0;              // frames, clock, choice, max
@@ -48,6 +51,7 @@ struct Command {
 
 struct Runner {
     std::vector<Command> commands;
+    std::vector<std::string> files;  // the script and what it includes, as named in messages
     uint32_t clock0 = 10000;
     long frame = 0;
     int x = 400, y = 300;
@@ -194,7 +198,22 @@ bool ParseMax(const std::vector<std::string>& w, size_t i, long* max, std::strin
     return false;
 }
 
-bool ParseLine(const std::string& raw, int lineNo, Command* cmd, bool* empty, std::string* why) {
+// The longest run 'repeat' writes out, and how deep includes may nest.
+constexpr long kMaxRepeat = 100000;
+constexpr int kMaxIncludeDepth = 8;
+
+// The text after the first `words` words of s.
+std::string AfterWords(const std::string& s, int words) {
+    size_t i = 0;
+    for (int k = 0; k < words; ++k) {
+        while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+        while (i < s.size() && s[i] != ' ' && s[i] != '\t') ++i;
+    }
+    return s.substr(i);
+}
+
+// Parses one line into *cmd; *times says how often it runs ('repeat N COMMAND').
+bool ParseLine(const std::string& raw, Command* cmd, long* times, bool* empty, std::string* why) {
     std::string s = raw;
     size_t hash = std::string::npos;
     bool inQuote = false;
@@ -211,9 +230,25 @@ bool ParseLine(const std::string& raw, int lineNo, Command* cmd, bool* empty, st
     bool hasQuoted = false;
     std::vector<std::string> w = SplitWords(s, &quoted, &hasQuoted);
     *empty = w.empty();
+    *times = 1;
     if (w.empty()) return true;
-    cmd->line = lineNo;
     const std::string& op = w[0];
+    if (op == "repeat") {
+        long n = 0;
+        bool innerEmpty = false;
+        long innerTimes = 1;
+        if (w.size() < 3 || !ParseNumber(w[1], &n) || n < 1 || n > kMaxRepeat) {
+            *why = "'repeat' needs a count from 1 to " + std::to_string(kMaxRepeat) + " and a command";
+            return false;
+        }
+        if (w[2] == "repeat" || w[2] == "include" || w[2] == "clock") {
+            *why = "'repeat' cannot repeat '" + w[2] + "'";
+            return false;
+        }
+        if (!ParseLine(AfterWords(s, 2), cmd, &innerTimes, &innerEmpty, why)) return false;
+        *times = n;
+        return true;
+    }
     auto xy = [&](size_t i, bool optional) {
         if (optional && w.size() == i) return true;
         long x, y;
@@ -233,7 +268,20 @@ bool ParseLine(const std::string& raw, int lineNo, Command* cmd, bool* empty, st
         return true;
     };
     size_t next = 0;
-    if (op == "clock") {
+    if (op == "include") {
+        // include FILE: its commands run here; FILE is found beside the including script.
+        cmd->op = Op::Include;
+        if (w.size() != 2) {
+            *why = "'include' needs a FILE";
+            return false;
+        }
+        cmd->name = w[1] == "\"" ? quoted : w[1];
+        if (cmd->name.empty()) {
+            *why = "'include' needs a FILE";
+            return false;
+        }
+        return true;
+    } else if (op == "clock") {
         cmd->op = Op::Clock;
         return count(0);
     } else if (op == "frames") {
@@ -630,9 +678,75 @@ bool Run(Runner& r, size_t index, std::string* why) {
         case Op::Wander:
             return Wander(r, c, why);
         case Op::Quit:
+        case Op::Include:
             return true;
     }
     return true;
+}
+
+std::string Where(const Runner& r, const Command& c) {
+    return r.files[size_t(c.file)] + ":" + std::to_string(c.line);
+}
+
+// Reads a script into r.commands, included scripts in place. `open` holds the scripts being
+// read (the including chain), which must not include one another in a circle. Says what is
+// wrong on stderr, naming the file and line.
+bool LoadScript(Runner& r, const std::string& path, std::vector<std::string>& open) {
+    FILE* f = std::fopen(path.c_str(), "r");
+    char real[PATH_MAX];
+    if (!f || !realpath(path.c_str(), real)) {
+        if (f) std::fclose(f);
+        std::fprintf(stderr, "%s: cannot read the script\n", path.c_str());
+        return false;
+    }
+    const int file = int(r.files.size());
+    r.files.push_back(path);
+    open.push_back(real);
+    const size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    bool ok = true;
+    char buf[4096];
+    int lineNo = 0;
+    while (ok && std::fgets(buf, sizeof buf, f)) {
+        ++lineNo;
+        std::string line = buf;
+        if (!line.empty() && line.back() == '\n') line.pop_back();
+        Command cmd;
+        cmd.file = file;
+        cmd.line = lineNo;
+        long times = 1;
+        bool empty = false;
+        std::string why;
+        if (!ParseLine(line, &cmd, &times, &empty, &why)) {
+            std::fprintf(stderr, "%s: %s\n", Where(r, cmd).c_str(), why.empty() ? "bad command" : why.c_str());
+            ok = false;
+        } else if (empty) {
+            continue;
+        } else if (cmd.op == Op::Clock && !r.commands.empty()) {
+            // A clock line counts only at the very start.
+            std::fprintf(stderr, "%s: 'clock' must come first\n", Where(r, cmd).c_str());
+            ok = false;
+        } else if (cmd.op == Op::Include) {
+            const std::string inner = cmd.name[0] == '/' ? cmd.name : dir + cmd.name;
+            char innerReal[PATH_MAX];
+            if (open.size() >= size_t(kMaxIncludeDepth)) {
+                std::fprintf(stderr, "%s: includes nest deeper than %d\n", Where(r, cmd).c_str(), kMaxIncludeDepth);
+                ok = false;
+            } else if (realpath(inner.c_str(), innerReal) &&
+                       std::find(open.begin(), open.end(), std::string(innerReal)) != open.end()) {
+                std::fprintf(stderr, "%s: %s is already being read (an include cycle)\n", Where(r, cmd).c_str(), inner.c_str());
+                ok = false;
+            } else if (!LoadScript(r, inner, open)) {
+                std::fprintf(stderr, "%s: included from here\n", Where(r, cmd).c_str());
+                ok = false;
+            }
+        } else {
+            r.commands.insert(r.commands.end(), size_t(times), cmd);
+        }
+    }
+    std::fclose(f);
+    open.pop_back();
+    return ok;
 }
 
 std::string Absolute(const std::string& path) {
@@ -664,35 +778,8 @@ int CmdPlaytest(int argc, char** argv) {
     }
     r.gameDir = positional[0];
     scriptPath = positional[1];
-    FILE* f = std::fopen(scriptPath.c_str(), "r");
-    if (!f) {
-        std::fprintf(stderr, "%s: cannot read the script\n", scriptPath.c_str());
-        return 2;
-    }
-    char buf[4096];
-    int lineNo = 0;
-    while (std::fgets(buf, sizeof buf, f)) {
-        ++lineNo;
-        std::string line = buf;
-        if (!line.empty() && line.back() == '\n') line.pop_back();
-        Command cmd;
-        bool empty = false;
-        std::string why;
-        if (!ParseLine(line, lineNo, &cmd, &empty, &why)) {
-            std::fprintf(stderr, "%s:%d: %s\n", scriptPath.c_str(), lineNo, why.empty() ? "bad command" : why.c_str());
-            std::fclose(f);
-            return 2;
-        }
-        if (empty) continue;
-        // A clock line counts only at the very start.
-        if (cmd.op == Op::Clock && !r.commands.empty()) {
-            std::fprintf(stderr, "%s:%d: 'clock' must come first\n", scriptPath.c_str(), lineNo);
-            std::fclose(f);
-            return 2;
-        }
-        r.commands.push_back(cmd);
-    }
-    std::fclose(f);
+    std::vector<std::string> open;
+    if (!LoadScript(r, scriptPath, open)) return 2;
 
     tracePath = Absolute(tracePath);
     r.shotsDir = Absolute(r.shotsDir);
@@ -717,8 +804,7 @@ int CmdPlaytest(int argc, char** argv) {
         if (r.commands[i].op == Op::Quit || r.closed) break;
         std::string why;
         if (!Run(r, i, &why)) {
-            std::fprintf(stderr, "%s:%d: %s (frame %ld)\n", scriptPath.c_str(), r.commands[i].line, why.c_str(),
-                         r.frame);
+            std::fprintf(stderr, "%s: %s (frame %ld)\n", Where(r, r.commands[i]).c_str(), why.c_str(), r.frame);
             status = 1;
             break;
         }

@@ -221,8 +221,9 @@ TEST_F(Render, UndecodablePicturesAreRefused) {
 TEST_F(Render, RealLoopRunsSixtyFramesASecond) {
     PlatSetScripted(false);
     g_frameNo = ModeTitleInit;
-    // Warm up (the first frame loads the title), then count whole frames over three seconds.
-    for (int i = 0; i < 10; ++i) {
+    // Warm up past the title's loading (a picture a frame for its first half second), then
+    // count whole frames over three seconds.
+    for (int i = 0; i < 90; ++i) {
         PlatPumpEvents();
         RunFrame();
         PlatSleep(1);

@@ -13,7 +13,7 @@ constexpr int32_t kSilentVolume = -20000;  // hundredths of a decibel
 
 extern PlatSound* g_pSegment[kSoundSlots];  // the slots; null = empty
 extern uint8_t g_soundLoops[kSoundSlots];   // 1: the slot repeats without end
-extern int32_t g_bgmNo;                     // music last started by the script; -1 none
+extern int32_t g_bgmNo;                     // music last started by the script; -1 none; reset by ResetStoryState
 extern int32_t g_pathVolume[kExtraPaths];   // each extra path's volume, hundredths of a dB
 extern int32_t g_masterVolume;              // master volume last set, hundredths of a dB
 extern int32_t g_savedMasterVolume;         // the start-up master volume that unmuting restores

@@ -168,7 +168,7 @@ void MeasureAllocations(const char* name, void (*advance)()) {
 void SetUpStory() {
     g_frameNo = ModeStoryInit;
     StartStory();
-    ClearScene();
+    ClearStoryState();
     const char* fourLines = "灯りの消えた倉庫の奥で、ベナは木箱の陰に身をひそめて息を殺した。"
                             "見張りの足音が石の床に響いては遠ざかり、また近づいてくる。トゥリ"
                             "はその肩にそっと手を置き、鍵束の揺れる音に耳を澄ませていた。夜明"

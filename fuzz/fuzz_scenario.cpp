@@ -7,6 +7,7 @@
 #include "app/input.h"
 #include "minigames/minigame.h"
 #include "platform/platform.h"
+#include "screens/story_start.h"
 #include "script/choices.h"
 #include "script/layers.h"
 #include "script/message_window.h"
@@ -25,12 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(ScenarioText, data, n);
     ScenarioText[n] = 0;
     std::memcpy(ScenarioCopy, ScenarioText, n + 1);
-    std::memset(EVariables, 0, sizeof EVariables);
+    ClearStoryState();
     std::memset(SVariables, 0, sizeof SVariables);
-    ClearChoices();
-    ClearScene();
-    CharsPerLine = 29;
-    LinesPerWindow = 4;
     MessageLayerVisible = 1;
     ScenarioPos = ScenarioText;
     while (*ScenarioPos == '\n') ++ScenarioPos;

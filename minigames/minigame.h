@@ -8,7 +8,7 @@
 
 // The only random generator of the game, used by the escape scenes alone. The title and a
 // load seed it from the frame clock; every draw advances it, so a seed fixes every outcome.
-extern uint32_t g_randomSeed;
+extern uint32_t g_randomSeed;  // seeded by ResetStoryState
 // seed = seed * 48828125 + 1 (mod 2^32); returns the new seed.
 uint32_t NextRandom();
 

@@ -8,6 +8,7 @@
 #include "gfx/fonts.h"
 #include "gfx/images.h"
 #include "minigames/minigame.h"
+#include "screens/story_start.h"
 #include "script/choices.h"
 #include "script/layers.h"
 #include "script/message_window.h"
@@ -144,23 +145,8 @@ void RestoreGame(int slot) {
     ReleaseMiniGame1Images();
     ReleaseMiniGame2Images();
     ReleaseMiniGame3Images();
-    ClearChoices();
-    CharsPerLine = ((kMessageRight - kMessageLeft) / 12) / 2;
-    LinesPerWindow = (kMessageBottom - kMessageTop) / kLineHeight;
-    LoadScenario();
-    g_randomSeed = g_frameStartTime;
-    ScenarioNumber = 0;
-    ForePage().imageNumber = 0;
-    // No fade or slide of the story left behind runs on in the loaded one.
-    TransitionActive = 0;
-    MoveActive = 0;
-    for (CharacterLayer& l : CharacterLayers) {
-        SetQuad(&l.quad, 255, 0, 0, 0, 0, 0, 0, 64, 64);
-        l.visible = 0;
-    }
-    for (int32_t& e : EVariables) e = 0;
-    g_bgmNo = -1;
-    ReadPersistentVariables();
+    // A load is a new story with the slot's data read over it.
+    ResetStoryState();
     LoadSlot(slot);
     if (g_soundMuted) {
         PlaceMenuButtons(0, 255);

@@ -8,10 +8,37 @@
 #include "script/choices.h"
 #include "script/layers.h"
 #include "script/message_window.h"
+#include "screens/save_file.h"
 #include "screens/title.h"
+#include "script/scenario.h"
 #include "script/variables.h"
 
 uint8_t g_gameResourcesReady;
+
+void ClearStoryState() {
+    CharsPerLine = kCharsPerLine;
+    LinesPerWindow = kLinesPerWindow;
+    // Choices or a fade of the story left with F1 must not hold the next game.
+    ClearChoices();
+    TransitionActive = 0;
+    MoveActive = 0;
+    g_randomSeed = g_frameStartTime;
+    ScenarioNumber = 0;
+    ForePage().imageNumber = 0;
+    BackPage().imageNumber = 0;
+    for (CharacterLayer& l : CharacterLayers) {
+        SetQuad(&l.quad, 255, 0, 0, 0, 0, 0, 0, 64, 64);
+        l.visible = 0;
+    }
+    for (int32_t& e : EVariables) e = 0;
+    g_bgmNo = -1;
+}
+
+void ResetStoryState() {
+    ClearStoryState();
+    LoadScenario();
+    ReadPersistentVariables();
+}
 
 void StartStory() {
     FinishTitleLoading();

@@ -173,27 +173,11 @@ void DrawEraseScreen(const char* text) {
 
 void EnterTitle() {
     if (!g_gameResourcesReady) LoadTitleResources();
-    CharsPerLine = ((kMessageRight - kMessageLeft) / 12) / 2;
-    LinesPerWindow = (kMessageBottom - kMessageTop) / kLineHeight;
-    // Choices or a fade of the story left with F1 must not hold the next game.
-    ClearChoices();
-    TransitionActive = 0;
-    MoveActive = 0;
-    LoadScenario();
-    g_randomSeed = g_frameStartTime;
-    ScenarioNumber = 0;
-    ForePage().imageNumber = 0;
-    for (CharacterLayer& l : CharacterLayers) {
-        SetQuad(&l.quad, 255, 0, 0, 0, 0, 0, 0, 64, 64);
-        l.visible = 0;
-    }
-    for (int32_t& e : EVariables) e = 0;
+    ResetStoryState();
     // A scene left with F1 keeps its loops (breathing, footsteps) going otherwise.
     StopAllSounds();
     StartMusic(kTitleMusic);
-    g_bgmNo = -1;
     TitleState = TitleMain;
-    ReadPersistentVariables();
     g_input.leftDown = 0;
     g_input.rightDown = 0;
     SetSizedQuad(&g_input.cursorQuad, 0, 0, 16, 32, 0, 0, 64, 64);

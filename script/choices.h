@@ -21,7 +21,7 @@ extern uint8_t ChoicesPresent;  // at least one choice is waiting to be clicked
 extern uint8_t LinkMode;        // set by [endlink]: [l] no longer stops until a choice is made
 extern char SavePointLabel[kLabelNameSize];  // the titled label that recorded the save point
 
-extern int32_t ScenarioNumber;  // the scenario the script is in; the game has only scenario 0
+extern int32_t ScenarioNumber;  // the scenario the script is in (only 0 exists); reset by ResetStoryState
 
 // The scene as it stood at the last titled label: what a save slot keeps and a load rebuilds.
 // Refilled by every titled label the script passes and by every load; its label is
@@ -56,4 +56,4 @@ void RecordSavePoint();
 // The choices' hit test and selection, while choices show.
 void ChoiceFrame();
 // Drops every choice and the waits that belong to them.
-void ClearChoices();
+void ClearChoices();  // also part of ResetStoryState

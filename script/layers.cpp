@@ -212,14 +212,6 @@ void GameOver(int32_t n) {
     g_frameNo = ModeGameOver;
 }
 
-void ClearScene() {
-    for (CharacterLayer& l : CharacterLayers) l.visible = 0;
-    ForePage().imageNumber = 0;
-    BackPage().imageNumber = 0;
-    TransitionActive = 0;
-    MoveActive = 0;
-}
-
 void ResetStory() {
     ClearChoices();
     ReleaseMiniGameImages(1);

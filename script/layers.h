@@ -20,10 +20,10 @@ struct CharacterLayer {
 };
 
 // Page 0 is the fore page (drawn first, opaque outside a fade), page 1 the back page.
-extern BackgroundPage BackgroundPages[2];
-extern CharacterLayer CharacterLayers[kCharacterLayerCount];
-extern uint8_t TransitionActive;  // a [trans] cross-fade runs and holds the script
-extern uint8_t MoveActive;        // a [move] slide runs and holds the script
+extern BackgroundPage BackgroundPages[2];  // pictures reset by ResetStoryState
+extern CharacterLayer CharacterLayers[kCharacterLayerCount];  // emptied by ResetStoryState
+extern uint8_t TransitionActive;  // a [trans] cross-fade runs and holds the script; reset by ResetStoryState
+extern uint8_t MoveActive;        // a [move] slide runs and holds the script; reset by ResetStoryState
 extern int32_t TransitionTime;    // ms of the last [trans]
 extern float TransitionLevel;     // the fore page's opacity during a fade, from 255 down
 
@@ -46,8 +46,6 @@ void FinishMove();
 void GameOver(int32_t n);
 // Ends the story: clears the choices, drops the scene's pictures and returns to the title.
 void ResetStory();
-// A new game's scene: no picture, no character, no fade or slide.
-void ClearScene();
 // Loads background n into its table entry; false (after the message) when it cannot.
 bool LoadBackground(int32_t n);
 bool LoadCharacter(int32_t n);

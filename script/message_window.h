@@ -10,6 +10,9 @@ constexpr int kMessageRight = 750;
 constexpr int kMessageBottom = 580;
 constexpr int kCharWidth = 24;
 constexpr int kLineHeight = 32;
+// What a window holds: two-byte characters a line (two 12-pixel halves each) and lines.
+constexpr int kCharsPerLine = ((kMessageRight - kMessageLeft) / 12) / 2;
+constexpr int kLinesPerWindow = (kMessageBottom - kMessageTop) / kLineHeight;
 
 #include "gfx/quad.h"
 

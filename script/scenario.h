@@ -23,8 +23,8 @@ extern int32_t PageLength;    // bytes the last fill put in TextPage (the steppe
 extern int32_t RemovedCount;
 extern int32_t TextColumn;    // two-byte characters on the current line
 extern int32_t TextRow;       // line on the current page, from 0
-extern int32_t CharsPerLine;  // 29, set when a game starts
-extern int32_t LinesPerWindow;  // 4, set when a game starts; limits nothing
+extern int32_t CharsPerLine;  // kCharsPerLine, set by ResetStoryState
+extern int32_t LinesPerWindow;  // kLinesPerWindow, set by ResetStoryState; limits nothing
 
 extern uint8_t ScriptRunning;  // the stepper runs while set; [l] clears it, a click sets it
 extern uint8_t ScriptWaiting;  // a transition, move or choice holds the stepper

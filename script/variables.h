@@ -8,7 +8,7 @@
 constexpr int kEVariableCount = 50;
 constexpr int kSVariableCount = 10;
 
-extern int32_t EVariables[kEVariableCount];  // e.0 to e.49
+extern int32_t EVariables[kEVariableCount];  // e.0 to e.49; zeroed by ResetStoryState
 extern int32_t SVariables[kSVariableCount];  // s.0 to s.9; s.0 names the running mini-game
 
 // [eval exp="e.N = a op b ..."]: operators + - * / applied strictly left to right. A bad

@@ -5,6 +5,7 @@
 #include "app/input.h"
 #include "audio/sound.h"
 #include "platform/platform.h"
+#include "screens/story_start.h"
 #include "script/labels.h"
 #include "script/layers.h"
 #include "tests/script_fixture.h"
@@ -20,7 +21,7 @@ void StartScenario(const char* utf8) {
     std::memset(ScenarioCopy, 0, kScenarioTextSize);
     std::memcpy(ScenarioCopy, sjis.data(), sjis.size());
     ClearChoices();
-    ClearScene();
+    ClearStoryState();
     std::memset(SavePointLabel, 0, sizeof SavePointLabel);
 }
 
@@ -219,7 +220,7 @@ TEST_F(FlowLabels, SaveDateReplacesThePictureUntilTheNextTitledLabel) {
 }
 
 TEST_F(FlowLabels, RecordSavePointPacksVisibleLayersAndTruncatesPositions) {
-    ClearScene();
+    ClearStoryState();
     SetQuad(&CharacterLayers[1].quad, 255, 100, 40, 300, 640, 0, 0, 64, 64);
     CharacterLayers[1].visible = 1;
     CharacterLayers[1].imageNumber = 2;

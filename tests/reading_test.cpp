@@ -10,6 +10,7 @@
 #include "audio/sound.h"
 #include "minigames/crate.h"
 #include "platform/platform.h"
+#include "screens/story_start.h"
 #include "script/backlog.h"
 #include "script/layers.h"
 #include "script/reading.h"
@@ -225,7 +226,7 @@ TEST(Skip, StopsWhereThePlayerMustActOrTheStoryLeaves) {
 
 TEST(Skip, FadesAndSlidesEndAtOnce) {
     StartText(Sjis(u8"[trans time=5000][move time=5000 x=-40 y=0]あ[l][ct]"));
-    ClearScene();
+    ClearStoryState();
     SkipFrame();
     EXPECT_EQ(TransitionActive, 0);
     EXPECT_EQ(MoveActive, 0);

@@ -15,6 +15,7 @@
 #include "platform/platform.h"
 #include "screens/save_file.h"
 #include "screens/slot_screens.h"
+#include "screens/story_start.h"
 #include "script/choices.h"
 #include "script/layers.h"
 #include "script/tags.h"
@@ -35,7 +36,7 @@ protected:
         PlatSetScripted(true);
         for (ImageEntry& e : CharacterTable) e = ImageEntry{};
         for (ImageEntry& e : BackgroundTable) e = ImageEntry{};
-        ClearScene();
+        ClearStoryState();
         SavePoint = SavePointRecord{};
         g_loadCount = 0;
         g_bgmNo = -1;
@@ -230,7 +231,7 @@ TEST_F(SaveFile, LoadsAlongAChainCountAndRestoreTheScene) {
     RecordSavePoint();
     g_loadCount = 0;
     ASSERT_TRUE(WriteSave(SavePointLabel, 0));
-    ClearScene();
+    ClearStoryState();
     std::memset(EVariables, 0, sizeof EVariables);
     ASSERT_TRUE(LoadSlot(0));
     EXPECT_EQ(g_loadCount, 1);

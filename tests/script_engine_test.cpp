@@ -204,7 +204,7 @@ TEST_F(ScenarioFile, OverlongFileIsCutToTheBuffer) {
 
 TEST_F(ScenarioFile, LoadScenarioStartsAtTheFirstPage) {
     WriteTestFile("Scenario/prolog0.tis", Stored("\n\n" + Sjis(u8"あ[ct]\r\nい")));
-    CharsPerLine = 29;
+    CharsPerLine = kCharsPerLine;
     ScriptRunning = 0;
     LoadScenario();
     EXPECT_EQ(ScriptRunning, 1);

@@ -21,7 +21,7 @@ inline void StartText(const std::string& sjis) {
     std::memset(SVariables, 0, sizeof SVariables);
     ClearPage();
     ScenarioPos = ScenarioText;
-    CharsPerLine = 29;
+    CharsPerLine = kCharsPerLine;
     ScriptRunning = 1;
     ScriptWaiting = 0;
     ScriptHeld = 0;

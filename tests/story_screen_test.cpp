@@ -27,7 +27,7 @@ protected:
         for (ImageEntry& e : BackgroundTable) e = ImageEntry{};
         CharacterTable[0].width = 400;  // as the start-up reads it
         CharacterTable[0].height = 600;
-        ClearScene();
+        ClearStoryState();
         g_gameResourcesReady = 0;
         StartStory();
         StartText("");

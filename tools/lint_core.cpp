@@ -11,6 +11,7 @@
 
 #include "audio/sound.h"
 #include "platform/platform.h"
+#include "script/message_window.h"
 #include "script/scenario_file.h"
 #include "script/tags.h"
 #include "tools/scenario_pack_core.h"
@@ -21,7 +22,6 @@ namespace {
 constexpr int kPageBytes = 2048;
 constexpr int kTagBytes = 255;
 constexpr int kLabelBytes = 255;
-constexpr int kCharsPerLine = 29;
 constexpr int kWindowLines = 4;
 
 std::string Utf8(const std::string& sjis) {

@@ -22,7 +22,7 @@ void ReleaseGraphics() {
     ReleaseMiniGame2Images();
     ReleaseMiniGame3Images();
     // The scene pictures and fonts go too, before the device they were made on.
-    ReleaseSceneImages();
+    ReleaseScene();
     ReleaseReadingPictures();
     ReleaseFonts();
 }

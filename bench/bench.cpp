@@ -184,13 +184,13 @@ void SetUpStory() {
     }
     PageIndex = out;
     PageLength = out;
-    LoadBackground(1);
-    LoadBackground(3);
+    EnsureBackground(1);
+    EnsureBackground(3);
     ForePage().imageNumber = 1;
     BackPage().imageNumber = 3;
     SetQuadAlpha(&BackPage().quad, 128);
     for (int layer = 0; layer < 2; ++layer) {
-        LoadCharacter(layer * 2);
+        EnsureCharacter(layer * 2);
         CharacterLayer& l = CharacterLayers[layer];
         SetQuad(&l.quad, 255, layer ? 333.0f : 67.0f, 0, layer ? 733.0f : 467.0f, 600, 0, 0, 64, 64);
         l.imageNumber = layer * 2;

@@ -269,7 +269,7 @@ bool LoadSetPicture(PlatTexture** slot, const char* path) {
 
 void LoadMiniGameImages(int32_t n, int32_t keepBackground) {
     if (n < 1 || n > 3) return;
-    ReleaseSceneImages(keepBackground);
+    ReleaseScene(keepBackground);
     // A set loaded twice would otherwise leak the first textures; releasing it first also
     // leaves the slots after a failed picture empty, as on a first load.
     ReleaseMiniGameImages(n);
@@ -313,7 +313,45 @@ void ReleaseMiniGame3Images() {
     for (PlatTexture*& t : MiniGame3Tex) ReleaseTexture(&t);
 }
 
-void ReleaseSceneImages(int32_t keepBackground) {
+namespace {
+
+bool EnsureEntry(ImageEntry* table, int32_t count, int32_t n, const char* pattern, bool report) {
+    if (n < 0 || n >= count) return false;
+    ImageEntry& e = table[n];
+    if (e.texture) return true;
+    char path[256];
+    FormatPath(path, pattern, n);
+    e.texture = LoadPictureTexture(path, report);
+    return e.texture != nullptr;
+}
+
+void ReleaseUnlessShown(ImageEntry* table, int32_t count, int32_t n, const int32_t* shown, int shownCount) {
+    if (n < 0 || n >= count) return;
+    for (int i = 0; i < shownCount; ++i)
+        if (shown[i] == n) return;
+    ReleaseTexture(&table[n].texture);
+}
+
+}  // namespace
+
+bool EnsureBackground(int32_t n, bool report) {
+    // Background 0 is "no picture": there is no file to load and nothing to report.
+    return n != 0 && EnsureEntry(BackgroundTable, kBackgroundCount, n, kBackgroundPattern, report);
+}
+
+bool EnsureCharacter(int32_t n, bool report) {
+    return EnsureEntry(CharacterTable, kCharacterCount, n, kCharacterPattern, report);
+}
+
+void ReleaseBackgroundUnlessShown(int32_t n, const int32_t* shown, int shownCount) {
+    ReleaseUnlessShown(BackgroundTable, kBackgroundCount, n, shown, shownCount);
+}
+
+void ReleaseCharacterUnlessShown(int32_t n, const int32_t* shown, int shownCount) {
+    ReleaseUnlessShown(CharacterTable, kCharacterCount, n, shown, shownCount);
+}
+
+void ReleaseScene(int32_t keepBackground) {
     for (int i = 0; i < kBackgroundCount; ++i)
         if (i != keepBackground) ReleaseTexture(&BackgroundTable[i].texture);
     for (ImageEntry& e : CharacterTable) ReleaseTexture(&e.texture);

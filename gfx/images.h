@@ -64,8 +64,17 @@ void ReleaseMiniGameImages(int32_t n);
 void ReleaseMiniGame1Images();
 void ReleaseMiniGame2Images();
 void ReleaseMiniGame3Images();
+// The scene's pictures, backgrounds and characters by number, are loaded and released here
+// alone. Ensure loads picture n into its table entry unless it is there already (the entry
+// keeps the size it was given at start); false when n is outside the table, is background 0
+// (no picture) or cannot be made, which is said with "読み込み失敗" when report is set.
+bool EnsureBackground(int32_t n, bool report = true);
+bool EnsureCharacter(int32_t n, bool report = true);
+// Releases picture n unless one of the numbers still shown elsewhere is n.
+void ReleaseBackgroundUnlessShown(int32_t n, const int32_t* shown, int shownCount);
+void ReleaseCharacterUnlessShown(int32_t n, const int32_t* shown, int shownCount);
 // Every background and character picture, but the background numbered keepBackground.
-void ReleaseSceneImages(int32_t keepBackground = -1);
+void ReleaseScene(int32_t keepBackground = -1);
 
 // The texture of background or character picture n; null outside the tables or while not loaded.
 PlatTexture* BackgroundTexture(int32_t n);

@@ -101,3 +101,8 @@ bool HitTest(const Quad* box, const Quad* target) {
     return box->v[2].x >= target->v[0].x && box->v[2].y >= target->v[0].y && box->v[0].x <= target->v[2].x &&
            box->v[0].y <= target->v[2].y;
 }
+
+void SetQuadRows(Quad* q, float top, float bottom) {
+    q->v[0].v = q->v[1].v = top;
+    q->v[2].v = q->v[3].v = bottom;
+}

@@ -27,6 +27,9 @@ void TranslateQuad(Quad* q, float dx, float dy, float dz);
 // Scale and rotation turn about the quad's centre; a positive angle turns clockwise on screen.
 void ScaleQuad(Quad* q, float sx, float sy, float sz);
 void RotateQuad(Quad* q, float degrees);
+// Shows the rows top to bottom (0..1 down the picture) of the quad's picture: the states of
+// a button or key strip stacked in one picture.
+void SetQuadRows(Quad* q, float top, float bottom);
 // Sets the alpha byte of all four vertices, keeping the colour bits.
 void SetQuadAlpha(Quad* q, int alpha);
 

@@ -62,11 +62,6 @@ const char kTimeOutFragment[] =
     "[gameover 48]\n"
     "[ct]\n";
 
-void SetRows(Quad* q, float top, float bottom) {
-    q->v[0].v = q->v[1].v = top;
-    q->v[2].v = q->v[3].v = bottom;
-}
-
 struct Vec {
     float x, y;
 };
@@ -186,9 +181,9 @@ void KeyRingFrame() {
             KeyRecord& key = KeyRecords[ring * kKeysPerRing + k];
             if (!found && OverlapBoxes(&key.box, &g_input.pointQuad)) {
                 if (key.kind != 0)
-                    SetRows(&key.box.quad, kTwoThirds, 1.0f);
+                    SetQuadRows(&key.box.quad, kTwoThirds, 1.0f);
                 else
-                    SetRows(&key.box.quad, kThird, kTwoThirds);
+                    SetQuadRows(&key.box.quad, kThird, kTwoThirds);
                 if (key.hoverSound) PlayEffect(45);
                 key.hoverSound = 0;
                 if (LeftPressed()) {
@@ -199,7 +194,7 @@ void KeyRingFrame() {
                 // Only the first key under the pointer reacts; keys lying over it show plain.
                 found = true;
             } else {
-                SetRows(&key.box.quad, 0.0f, kThird);
+                SetQuadRows(&key.box.quad, 0.0f, kThird);
                 key.hoverSound = 1;
             }
         }
@@ -208,15 +203,15 @@ void KeyRingFrame() {
     for (int i = 0; i < kKeyRings; ++i) {
         Quad& icon = KeyRing.icons[i];
         if (HitTest(&g_input.pointQuad.quad, &icon)) {
-            SetRows(&icon, kThird, kTwoThirds);
+            SetQuadRows(&icon, kThird, kTwoThirds);
             if (LeftPressed()) {
                 KeyRing.currentRing = i;
                 PlayEffect(51);
             }
         } else if (i == KeyRing.currentRing) {
-            SetRows(&icon, kTwoThirds, 1.0f);
+            SetQuadRows(&icon, kTwoThirds, 1.0f);
         } else {
-            SetRows(&icon, 0.0f, kThird);
+            SetQuadRows(&icon, 0.0f, kThird);
         }
     }
 

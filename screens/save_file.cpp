@@ -129,19 +129,7 @@ void OpenSaveFields(SaveFields* f, const uint8_t* region, int size) {
     f->cursor = f->text;
 }
 
-const char* NextSaveField(SaveFields* f, const char* separators) {
-    char* p = f->cursor;
-    while (*p && std::strchr(separators, *p)) ++p;
-    if (!*p) {
-        f->cursor = p;
-        return nullptr;
-    }
-    char* start = p;
-    while (*p && !std::strchr(separators, *p)) ++p;
-    if (*p) *p++ = 0;
-    f->cursor = p;
-    return start;
-}
+const char* NextSaveField(SaveFields* f, const char* separators) { return CutToken(&f->cursor, separators); }
 
 void ReadPersistentVariables() {
     uint8_t plain[kSaveFileSize];
@@ -153,7 +141,7 @@ void ReadPersistentVariables() {
 }
 
 void ReadSlotList() {
-    ReleaseSceneImages();
+    ReleaseScene();
     uint8_t plain[kSaveFileSize];
     ReadSaveFile(plain);
     for (int k = 0; k < kSaveSlotCount; ++k) {
@@ -172,12 +160,7 @@ void ReadSlotList() {
         for (int j = 0; j < k; ++j)
             shared = shared || (SlotScreen.slots[j].used && SlotScreen.slots[j].thumbnailNumber == s.thumbnailNumber);
         const int32_t t = s.thumbnailNumber;
-        if (!shared && t >= 0 && t < kBackgroundCount) {
-            char path[256];
-            BackgroundPath(t, path);
-            ReleaseTexture(&BackgroundTable[t].texture);
-            BackgroundTable[t].texture = LoadPictureTexture(path, false);
-        }
+        if (!shared) EnsureBackground(t, false);
         // Three fields a layer; the count is the file's word, so stop where the fields end.
         int64_t fields = 3 * int64_t(FieldNumber(&f, TagDelimiters));
         while (fields-- > 0 && NextSaveField(&f, ",")) {
@@ -230,11 +213,7 @@ bool LoadSlot(int slot) {
     SetQuadRect(&ForePage().quad, 0, 0, fore.width ? float(fore.width) : 800.0f, fore.height ? float(fore.height) : 600.0f);
     SetQuadAlpha(&ForePage().quad, 255);
     SetQuadAlpha(&BackPage().quad, 0);
-    if (!BackgroundTable[thumb].texture) {
-        char path[256];
-        BackgroundPath(thumb, path);
-        BackgroundTable[thumb].texture = LoadPictureTexture(path, false);
-    }
+    EnsureBackground(thumb, false);
 
     int32_t layers = FieldNumber(&f, TagDelimiters);
     if (layers < 0) layers = 0;
@@ -251,15 +230,10 @@ bool LoadSlot(int slot) {
         CharacterLayer& l = CharacterLayers[kept];
         l.visible = 1;
         l.imageNumber = p.layerImages[kept] = image;
-        ImageEntry& e = CharacterTable[image];
-        if (!e.texture) {
-            char path[256];
-            CharacterPath(image, path);
-            e.texture = LoadPictureTexture(path);  // the size stays the table's
-            if (!e.texture) {
-                p.layerCount = kept;
-                return false;
-            }
+        const ImageEntry& e = CharacterTable[image];
+        if (!EnsureCharacter(image)) {
+            p.layerCount = kept;
+            return false;
         }
         SetQuad(&l.quad, 255, float(x), float(y), float(x) + float(e.width), float(y) + float(e.height), 0, 0, 64, 64);
         p.layerX[kept] = x;

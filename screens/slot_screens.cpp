@@ -17,8 +17,6 @@
 
 SlotScreenRecord SlotScreen;
 
-const ButtonFrames kThreeFrames = {0.0f, 1.0f / 3, 1.0f / 3, 2.0f / 3, 2.0f / 3, 1.0f};
-const ButtonFrames kBackButtonFrames = {2.0f / 3, 1.0f, 1.0f / 3, 2.0f / 3, 0.0f, 1.0f / 3};
 
 namespace {
 
@@ -27,7 +25,6 @@ const PlatRect kSlotPlaces[kSaveSlotCount] = {{64, 128, 256, 272}, {304, 240, 49
 const PlatRect kDatePlaces[kSaveSlotCount] = {{60, 280, 260, 305}, {300, 392, 500, 417}, {540, 505, 740, 530}};
 const PlatRect kBackPlace = {520, 40, 752, 88};
 
-constexpr int kHoverSound = 76;
 constexpr int kTitleMusic = 0;
 constexpr int kLoadSound = 73;
 constexpr int kSaveSound = 74;
@@ -46,25 +43,6 @@ void LeaveToStory() {
 }
 
 }  // namespace
-
-void SetQuadV(Quad* quad, float v0, float v1) {
-    quad->v[0].v = quad->v[1].v = v0;
-    quad->v[2].v = quad->v[3].v = v1;
-}
-
-bool ButtonStep(Quad* quad, uint8_t* hoverFlag, const ButtonFrames& f) {
-    SetQuadV(quad, f.normal0, f.normal1);
-    if (!HitTest(&g_input.pointQuad.quad, quad)) {
-        *hoverFlag = 1;
-        return false;
-    }
-    SetQuadV(quad, f.hover0, f.hover1);
-    if (*hoverFlag) PlayEffect(kHoverSound);
-    *hoverFlag = 0;
-    if (!LeftPressed()) return false;
-    SetQuadV(quad, f.pressed0, f.pressed1);
-    return true;
-}
 
 void OpenSlotScreen(uint8_t mode) {
     ReadSlotList();
@@ -141,7 +119,7 @@ void DrawSlotScreen() {
 
 void RestoreGame(int slot) {
     ForePage().imageNumber = -1;
-    ReleaseSceneImages(ForePage().imageNumber);
+    ReleaseScene(ForePage().imageNumber);
     ReleaseMiniGame1Images();
     ReleaseMiniGame2Images();
     ReleaseMiniGame3Images();
@@ -161,21 +139,10 @@ void RestoreGame(int slot) {
 }
 
 void ReloadSceneImages() {
-    ReleaseSceneImages();
-    for (const BackgroundPage& p : BackgroundPages) {
-        const int32_t n = p.imageNumber;
-        if (n < 0 || n >= kBackgroundCount || BackgroundTable[n].texture) continue;
-        char path[256];
-        BackgroundPath(n, path);
-        BackgroundTable[n].texture = LoadPictureTexture(path, false);
-    }
+    ReleaseScene();
+    for (const BackgroundPage& p : BackgroundPages) EnsureBackground(p.imageNumber, false);
     // Every visible layer, not only the first five: a picture on a higher layer must not
     // come back as a bare quad.
-    for (const CharacterLayer& l : CharacterLayers) {
-        const int32_t n = l.imageNumber;
-        if (!l.visible || n < 0 || n >= kCharacterCount || CharacterTable[n].texture) continue;
-        char path[256];
-        CharacterPath(n, path);
-        CharacterTable[n].texture = LoadPictureTexture(path, false);
-    }
+    for (const CharacterLayer& l : CharacterLayers)
+        if (l.visible) EnsureCharacter(l.imageNumber, false);
 }

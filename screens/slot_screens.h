@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "gfx/button.h"
 #include "gfx/quad.h"
 #include "screens/save_file.h"
 
@@ -32,16 +33,6 @@ struct SlotScreenRecord {
 extern SlotScreenRecord SlotScreen;
 
 // A button's three frames as texture v ranges (u is always the whole width).
-struct ButtonFrames {
-    float normal0, normal1, hover0, hover1, pressed0, pressed1;
-};
-extern const ButtonFrames kThreeFrames;      // top third normal, then hover, then pressed
-extern const ButtonFrames kBackButtonFrames; // bottom third normal, then hover, then pressed
-
-// One frame of a button: the normal frame, or the hover frame (with the hover sound when
-// the pointer has just come onto it). True on a fresh left press, the pressed frame shown.
-bool ButtonStep(Quad* quad, uint8_t* hoverFlag, const ButtonFrames& frames);
-void SetQuadV(Quad* quad, float v0, float v1);
 
 // Leaves the story for the load or save screen: the slot list is read (the scene's pictures
 // released) and the mode set. Installed as the script's slot-screen opener at start-up.

@@ -51,7 +51,7 @@ uint32_t s_loadStart;
 int32_t s_erasedCounter;
 
 
-void SetButtonFrame(TitleButton& b, const ButtonFrames& f) { SetQuadV(&b.quad, f.normal0, f.normal1); }
+void SetButtonFrame(TitleButton& b, const ButtonFrames& f) { SetQuadRows(&b.quad, f.normal0, f.normal1); }
 
 // What the title still loads after its first frame, a step a frame: its music, the rest of
 // its sounds, the fonts, then the image set a picture at a time. Anything that leaves the

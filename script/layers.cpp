@@ -27,40 +27,15 @@ float s_moveDoneX, s_moveDoneY;
 bool ValidBackground(int32_t n) { return n >= 0 && n < kBackgroundCount; }
 bool ValidCharacter(int32_t n) { return n >= 0 && n < kCharacterCount; }
 
-// Whether another page or layer still shows this background, so its texture must stay.
-bool BackgroundShownElsewhere(int32_t n, int page) {
-    return BackgroundPages[1 - page].imageNumber == n;
-}
-
-bool CharacterShownElsewhere(int32_t n, int layer) {
+// What the other visible layers show: their pictures must stay when one layer changes.
+int OtherLayersShown(int layer, int32_t shown[kCharacterLayerCount]) {
+    int n = 0;
     for (int i = 0; i < kCharacterLayerCount; ++i)
-        if (i != layer && CharacterLayers[i].visible && CharacterLayers[i].imageNumber == n) return true;
-    return false;
+        if (i != layer && CharacterLayers[i].visible) shown[n++] = CharacterLayers[i].imageNumber;
+    return n;
 }
 
 }  // namespace
-
-bool LoadBackground(int32_t n) {
-    if (!ValidBackground(n)) return false;
-    ImageEntry& e = BackgroundTable[n];
-    if (e.texture) return true;
-    char path[256];
-    BackgroundPath(n, path);
-    // The table keeps the size it was given at start: the same tag places a picture alike
-    // every time, and an entry sized 0 stays an empty quad.
-    e.texture = LoadPictureTexture(path);
-    return e.texture != nullptr;
-}
-
-bool LoadCharacter(int32_t n) {
-    if (!ValidCharacter(n)) return false;
-    ImageEntry& e = CharacterTable[n];
-    if (e.texture) return true;
-    char path[256];
-    CharacterPath(n, path);
-    e.texture = LoadPictureTexture(path);  // the size stays the table's
-    return e.texture != nullptr;
-}
 
 void ImageTag(int32_t length) {
     TagText tag;
@@ -94,20 +69,22 @@ void ImageTag(int32_t length) {
         // Numbers outside the table show nothing rather than reading past it.
         if (!ValidBackground(n)) return;
         BackgroundPage& p = BackgroundPages[page];
-        if (ValidBackground(p.imageNumber) && p.imageNumber != n && !BackgroundShownElsewhere(p.imageNumber, page))
-            ReleaseTexture(&BackgroundTable[p.imageNumber].texture);
+        const int32_t shown[2] = {n, BackgroundPages[1 - page].imageNumber};
+        ReleaseBackgroundUnlessShown(p.imageNumber, shown, 2);
         p.imageNumber = n;
-        // Background 0 is "no picture": there is no file to load and nothing to report.
-        if (n != 0) LoadBackground(n);
+        EnsureBackground(n);
         SetQuadRect(&p.quad, 0, 0, float(BackgroundTable[n].width), float(BackgroundTable[n].height));
         return;
     }
     if (layer < 0 || layer >= kCharacterLayerCount || !ValidCharacter(n)) return;
     CharacterLayer& l = CharacterLayers[layer];
-    if (l.visible && ValidCharacter(l.imageNumber) && l.imageNumber != n &&
-        !CharacterShownElsewhere(l.imageNumber, layer))
-        ReleaseTexture(&CharacterTable[l.imageNumber].texture);
-    if (!LoadCharacter(n)) return;
+    if (l.visible) {
+        int32_t shown[kCharacterLayerCount];
+        const int count = OtherLayersShown(layer, shown);
+        shown[count] = n;
+        ReleaseCharacterUnlessShown(l.imageNumber, shown, count + 1);
+    }
+    if (!EnsureCharacter(n)) return;
     const ImageEntry& e = CharacterTable[n];
     SetQuad(&l.quad, 255, float(left), float(top), float(left) + float(e.width), float(top) + float(e.height), 0, 0,
             64, 64);
@@ -199,12 +176,8 @@ void GameOver(int32_t n) {
     SetQuadAlpha(&BackPage().quad, 0);
     TransitionActive = 0;
     MoveActive = 0;
-    if (ValidBackground(n)) {
-        char path[256];
-        BackgroundPath(n, path);
-        // Shown with the size kept in the table; a picture that will not load is not reported.
-        BackgroundTable[n].texture = LoadPictureTexture(path, false);
-    }
+    // Shown with the size kept in the table; a picture that will not load is not reported.
+    EnsureBackground(n, false);
     StopAllSounds();
     g_gameOverFrames = 0;
     // Only the escape failure's picture has a sound; 79 is a slot nothing fills.
@@ -218,6 +191,6 @@ void ResetStory() {
     ReleaseMiniGameImages(2);
     ReleaseMiniGameImages(3);
     ForePage().imageNumber = -1;
-    ReleaseSceneImages();
+    ReleaseScene();
     g_frameNo = ModeTitleInit;
 }

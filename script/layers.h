@@ -46,6 +46,3 @@ void FinishMove();
 void GameOver(int32_t n);
 // Ends the story: clears the choices, drops the scene's pictures and returns to the title.
 void ResetStory();
-// Loads background n into its table entry; false (after the message) when it cannot.
-bool LoadBackground(int32_t n);
-bool LoadCharacter(int32_t n);

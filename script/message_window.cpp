@@ -40,9 +40,7 @@ const ButtonPlace kButtonPlaces[kMenuButtonCount] = {
 constexpr float kThird = 64.0f / 3.0f;
 
 void SetButtonState(MenuButton& b, int state) {
-    const float v0 = kThird * float(state), v1 = kThird * float(state + 1);
-    b.quad.v[0].v = b.quad.v[1].v = v0 / 64.0f;
-    b.quad.v[2].v = b.quad.v[3].v = v1 / 64.0f;
+    SetQuadRows(&b.quad, kThird * float(state) / 64.0f, kThird * float(state + 1) / 64.0f);
 }
 
 }  // namespace

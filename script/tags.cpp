@@ -131,19 +131,21 @@ void CopyTagText(TagText* tag, int32_t length) {
     tag->cursor = tag->text;
 }
 
-const char* NextToken(TagText* tag, const char* separators) {
-    char* p = tag->cursor;
+const char* CutToken(char** cursor, const char* separators) {
+    char* p = *cursor;
     while (*p && std::strchr(separators, *p)) ++p;
     if (!*p) {
-        tag->cursor = p;
+        *cursor = p;
         return nullptr;
     }
     char* start = p;
     while (*p && !std::strchr(separators, *p)) ++p;
     if (*p) *p++ = 0;
-    tag->cursor = p;
+    *cursor = p;
     return start;
 }
+
+const char* NextToken(TagText* tag, const char* separators) { return CutToken(&tag->cursor, separators); }
 
 char* RestOfTag(TagText* tag) { return tag->cursor; }
 

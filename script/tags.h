@@ -22,6 +22,9 @@ struct TagText {
 void CopyTagText(TagText* tag, int32_t length);
 // The next token split by the given separators (runs of them count as one), or null.
 const char* NextToken(TagText* tag, const char* separators);
+// The one tokenizer, shared with the save file: skips separators, cuts the next token in place
+// (its end becomes a zero) and moves the cursor past it; null at the end of the text.
+const char* CutToken(char** cursor, const char* separators);
 // The rest of the text after the last token, for readers that split it differently.
 char* RestOfTag(TagText* tag);
 // Decimal digits at the start of a token after an optional sign; 0 when there are none.

@@ -41,7 +41,7 @@ protected:
     }
     void TearDown() override {
         ReleaseSystemImages();
-        ReleaseSceneImages();
+        ReleaseScene();
         ASSERT_EQ(chdir(oldDir_), 0);
     }
     char oldDir_[4096];
@@ -85,13 +85,13 @@ TEST_F(ImageSet, AMissingPictureIsNamedOnceAndTheRestStayEmpty) {
 
 TEST_F(ImageSet, SceneReleaseKeepsTheCurrentBackground) {
     ASSERT_EQ(chdir(QM_GAME_DIR), 0);
-    for (int n : {3, 5, 7}) ASSERT_TRUE(LoadBackground(n));
-    ASSERT_TRUE(LoadCharacter(1));
+    for (int n : {3, 5, 7}) ASSERT_TRUE(EnsureBackground(n));
+    ASSERT_TRUE(EnsureCharacter(1));
     ForePage().imageNumber = 5;
-    ReleaseSceneImages(ForePage().imageNumber);
+    ReleaseScene(ForePage().imageNumber);
     for (int i = 0; i < kBackgroundCount; ++i) EXPECT_EQ(BackgroundTable[i].texture != nullptr, i == 5) << i;
     EXPECT_EQ(CharacterTable[1].texture, nullptr);
-    ReleaseSceneImages();
+    ReleaseScene();
     EXPECT_EQ(BackgroundTable[5].texture, nullptr);
 }
 

@@ -43,7 +43,7 @@ protected:
         StartText(Sjis(u8"*スタート|はじめ\r\nあ[l]\r\n*name|つぎ\r\nい[l]\r\n"));
     }
     void TearDown() override {
-        ReleaseSceneImages();
+        ReleaseScene();
         ASSERT_EQ(chdir(oldDir_), 0);
     }
     std::vector<uint8_t> Plain() {

@@ -33,7 +33,7 @@ protected:
         StartText("");
     }
     void TearDown() override {
-        ReleaseSceneImages();
+        ReleaseScene();
         ASSERT_EQ(chdir(oldDir_), 0);
     }
     void Run(const char* utf8Script, int steps) {

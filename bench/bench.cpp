@@ -24,6 +24,7 @@
 #include "gfx/fonts.h"
 #include "gfx/images.h"
 #include "minigames/minigame.h"
+#include "platform/harness.h"
 #include "platform/platform.h"
 #include "screens/story_start.h"
 #include "script/choices.h"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "gfx/tis.h"
+#include "platform/harness.h"
 #include "platform/platform.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

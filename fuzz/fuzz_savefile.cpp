@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "app/frame.h"
+#include "platform/harness.h"
 #include "platform/platform.h"
 #include "screens/save_file.h"
 #include "screens/slot_screens.h"

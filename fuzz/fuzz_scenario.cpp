@@ -6,6 +6,7 @@
 #include "app/frame.h"
 #include "app/input.h"
 #include "minigames/minigame.h"
+#include "platform/harness.h"
 #include "platform/platform.h"
 #include "screens/story_start.h"
 #include "script/choices.h"

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <pixman.h>
 
+#include "platform/harness.h"
 #include "platform/platform.h"
 
 // A box of pixels, x0 and y0 inside, x1 and y1 past the end.
@@ -54,6 +55,11 @@ struct PlatState {
     PlatBox view;           // where the game's screen lies in the window
     bool fullscreen;
     int windowedW, windowedH;  // the window's size when last not fullscreen nor maximised
+
+    // Start-up timing for the benchmark, read from the environment once at start.
+    double benchStartNs;
+    bool benchExitAfterFirstFrame;
+    bool firstFrameShown;
 };
 extern PlatState g_plat;
 

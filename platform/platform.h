@@ -1,6 +1,8 @@
-// platform.h -- the machine under the game: window, clock, drawing, input, files and text.
-// The only header that game code includes from platform/. It speaks the game's own types;
-// SDL, iconv and fontconfig stay inside platform/*.cpp.
+// platform.h -- the machine under the game: window, clock, drawing, input, files, text and
+// settings, as the game calls them. It speaks the game's own types; SDL, iconv, fontconfig
+// and pixman stay inside platform/*.cpp. The sound device is platform/plat_audio.h (audio/
+// alone includes it); what tools, tests and benchmarks drive the platform with is
+// platform/harness.h, which game code never includes.
 #pragma once
 
 #include <cstddef>
@@ -67,6 +69,8 @@ void PlatFreePicture(PlatPicture* picture);
 void PlatStartBackgroundJob(void (*job)());
 void PlatWaitBackgroundJob();
 void PlatReleaseTexture(PlatTexture* texture);
+// A name for the texture, for traces and tests (its file).
+void PlatSetTextureName(PlatTexture* texture, const char* utf8Name);
 
 // ---- text ------------------------------------------------------------------------------
 
@@ -85,17 +89,6 @@ void PlatReleaseFont(PlatFont* font);
 // Draws Shift-JIS text (count bytes, or up to the terminator when negative) in the
 // rectangle, clipped to it, in one ARGB colour. Zero bytes take no room.
 void PlatDrawText(PlatFont* font, const char* sjis, int count, const PlatRect& rect, int format, uint32_t argb);
-// Glyphs rasterised since start: each character of a font is rasterised once.
-int PlatGlyphsRasterised();
-
-// Where each character goes: the layout PlatDrawText uses, for the cells given.
-struct PlatGlyphPlace {
-    int x, y;
-    uint16_t code;  // Shift-JIS code
-    bool wide;
-};
-int PlatLayoutText(int cellWidth, int cellHeight, const char* sjis, int count, const PlatRect& rect, int format,
-                   PlatGlyphPlace* places, int maxPlaces);
 
 // ---- input -----------------------------------------------------------------------------
 
@@ -156,93 +149,6 @@ FILE* PlatOpenSaveFile(const char* sjisName);
 // Replaces the save file in the save folder as PlatWriteFileAtomic does, creating the
 // player's folder (0700) on the first save.
 bool PlatWriteSaveFile(const char* sjisName, const void* data, size_t length);
-
-// ---- scripted runs (the playtest runner) --------------------------------------------------
-
-// A scripted run takes its clock and input from the runner, never shows a dialog, and
-// renders only the frames that ask for pixels; every frame records its draw calls.
-struct PlatDrawCall {
-    PlatTexture* texture;
-    ScreenVertex vertices[4];
-};
-constexpr int kMaxRecordedDraws = 512;
-constexpr int kMaxRecordedTexts = 16;
-constexpr int kMaxRecordedTextBytes = 2304;  // a whole message page and more
-struct PlatTextCall {
-    PlatFont* font;
-    PlatRect rect;
-    int format;
-    uint32_t argb;
-    int drawIndex;     // quads drawn before it this frame
-    int length;        // bytes of the text
-    char bytes[kMaxRecordedTextBytes];
-};
-// Every frame is recorded first and drawn when it ends, and only where it differs from the
-// frame before: a frame equal to the last one is neither drawn nor presented.
-struct PlatFrameRecord {
-    uint32_t clearArgb;
-    int drawCount;                      // quad draws this frame (may exceed the kept ones)
-    PlatDrawCall draws[kMaxRecordedDraws];
-    int textCount;                      // text draws this frame
-    PlatTextCall texts[kMaxRecordedTexts];
-    int messageBoxCount;                // message boxes shown this frame
-};
-extern PlatFrameRecord g_platFrame;
-
-// What the renderer did with the frames so far: drawn in full, drawn in part, left as they were.
-struct PlatRenderCounts {
-    long full;
-    long partial;
-    long skipped;
-    long dirtyPixels;  // pixels redrawn by partial frames
-};
-PlatRenderCounts PlatRenderStats();
-
-void PlatSetScripted(bool scripted);
-// Recorded message boxes are not echoed to stderr (for fuzzing, where thousands are shown).
-void PlatSetQuietMessageBoxes(bool quiet);
-bool PlatIsScripted();
-void PlatSetScriptedClock(uint32_t ms);
-void PlatSetScriptedInput(int x, int y, bool left, bool right, const uint8_t keys[256]);
-// Wheel notches the next PlatReadWheel of a scripted run reports (once).
-void PlatSetScriptedWheel(int notches);
-// Posts input to the window's own event queue as the system would deliver it, to be handled
-// by the next PlatPumpEvents (tests of the real event path). Keys are the game's key numbers,
-// buttons 0 left and 1 right; positions are window coordinates.
-// For the wheel, buttonOrKey is the notches (up positive).
-enum PlatInputEventKind { kFocusGained, kFocusLost, kPointerMotion, kButtonDown, kButtonUp, kKeyDown, kKeyUp, kWheel };
-void PlatPostInputEvent(PlatInputEventKind kind, int x, int y, int buttonOrKey);
-// Whether the next scripted frame is composed into pixels (a screenshot frame) or only recorded.
-void PlatSetRenderFrame(bool render);
-// For the benchmarks: every frame composed in full, and frames not held to 60 a second.
-void PlatSetFullRedraw(bool full);
-void PlatSetUnpaced(bool unpaced);
-// Composes the frame last recorded again, in full, straight from the record: the pixel cost
-// of a frame without any game code.
-void PlatReplayLastFrame();
-// Writes the composed screen (800 x 600, whatever the window's size) as a PNG; false on failure.
-bool PlatSaveScreenshot(const char* utf8Path);
-// Reads one pixel (ARGB) of the composed screen.
-uint32_t PlatReadPixel(int x, int y);
-// The composed screen itself, 800 x 600 ARGB rows; null before the window.
-const uint32_t* PlatCanvasPixels();
-// Benchmarks: the window made this size (the offscreen one too), and the whole screen shown
-// in it again.
-void PlatSetWindowSize(int width, int height);
-void PlatPresentWhole();
-// The window's size and where the screen lies in it (tests of scaling).
-void PlatWindowGeometry(int* windowW, int* windowH, int* viewX, int* viewY, int* viewW, int* viewH);
-
-// Every message box shown since start, as UTF-8 "caption\ttext", oldest first.
-int PlatMessageBoxCount();
-const char* PlatMessageBoxAt(int index);
-
-// A name for the texture for traces and tests (its file, when the game told us).
-void PlatSetTextureName(PlatTexture* texture, const char* utf8Name);
-const char* PlatTextureName(const PlatTexture* texture);
-
-// The size of the picture a texture was made from.
-void PlatTextureSize(const PlatTexture* texture, int* width, int* height);
 
 // ---- saving ----------------------------------------------------------------------------------
 

@@ -510,18 +510,17 @@ void RememberShown() {
 
 }  // namespace
 
-// The first presented frame, timed from the moment a benchmark started the process.
+// The first presented frame, timed from the moment a benchmark started the process (it
+// said when, in the environment PlatInit read).
 void ReportFirstFrame() {
-    static bool s_reported;
-    if (s_reported) return;
-    s_reported = true;
-    const char* t0 = std::getenv("QUELLMARK_BENCH_T0_NS");
-    if (!t0) return;
+    if (g_plat.firstFrameShown) return;
+    g_plat.firstFrameShown = true;
+    if (g_plat.benchStartNs <= 0) return;
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
-    const double ms = (double(now.tv_sec) * 1e9 + double(now.tv_nsec) - std::strtod(t0, nullptr)) / 1e6;
+    const double ms = (double(now.tv_sec) * 1e9 + double(now.tv_nsec) - g_plat.benchStartNs) / 1e6;
     std::fprintf(stderr, "first-frame-ms %.1f\n", ms);
-    if (std::getenv("QUELLMARK_BENCH_EXIT")) g_plat.quit = true;
+    if (g_plat.benchExitAfterFirstFrame) g_plat.quit = true;
 }
 
 void PlatEndFrame(bool present) {

@@ -38,6 +38,10 @@ bool PlatInit(bool offscreen) {
     // Only the tools ask for no window. The game itself never runs unseen: music from a
     // process nobody can see or close is worse than a clear refusal.
     g_plat.headless = offscreen;
+    // A benchmark times start-up to the first frame shown: it says when it started us.
+    const char* t0 = std::getenv("QUELLMARK_BENCH_T0_NS");
+    g_plat.benchStartNs = t0 ? std::strtod(t0, nullptr) : 0.0;
+    g_plat.benchExitAfterFirstFrame = std::getenv("QUELLMARK_BENCH_EXIT") != nullptr;
     if (offscreen) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     } else if (!HasDisplay()) {

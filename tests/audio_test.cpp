@@ -12,6 +12,7 @@
 
 #include "audio/sound.h"
 #include "platform/plat_audio.h"
+#include "platform/harness.h"
 #include "platform/platform.h"
 #include "tests/test_support.h"
 

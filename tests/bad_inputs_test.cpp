@@ -10,6 +10,7 @@
 
 #include "gfx/images.h"
 #include "gfx/tis.h"
+#include "platform/harness.h"
 #include "platform/platform.h"
 #include "tests/test_support.h"
 

@@ -4,6 +4,7 @@
 
 #include "app/input.h"
 #include "audio/sound.h"
+#include "platform/harness.h"
 #include "platform/platform.h"
 #include "screens/story_start.h"
 #include "script/labels.h"

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "gfx/fonts.h"
+#include "platform/harness.h"
 #include "platform/platform.h"
 #include "tests/test_support.h"
 

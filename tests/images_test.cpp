@@ -10,6 +10,7 @@
 #include "gfx/images.h"
 #include "script/layers.h"
 #include "tests/test_support.h"
+#include "platform/harness.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include "app/frame.h"
 #include "app/input.h"
+#include "platform/harness.h"
 #include "platform/platform.h"
 #include "screens/title.h"
 

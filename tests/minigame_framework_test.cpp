@@ -9,6 +9,7 @@
 #include "gfx/tis.h"
 #include "minigames/minigame.h"
 #include "script/layers.h"
+#include "platform/harness.h"
 #include "platform/platform.h"
 #include "tests/test_support.h"
 

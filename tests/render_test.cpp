@@ -11,6 +11,7 @@
 #include "app/input.h"
 #include "app/shell.h"
 #include "gfx/quad.h"
+#include "platform/harness.h"
 #include "platform/platform.h"
 #include "tests/test_support.h"
 

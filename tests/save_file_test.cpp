@@ -12,6 +12,7 @@
 
 #include "audio/sound.h"
 #include "gfx/images.h"
+#include "platform/harness.h"
 #include "platform/platform.h"
 #include "screens/save_file.h"
 #include "screens/slot_screens.h"

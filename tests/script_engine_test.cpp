@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include "platform/harness.h"
 #include "platform/platform.h"
 #include "tests/script_fixture.h"
 

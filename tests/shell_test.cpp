@@ -6,6 +6,7 @@
 #include "app/frame.h"
 #include "app/input.h"
 #include "app/compose.h"
+#include "platform/harness.h"
 #include "platform/platform.h"
 #include "script/choices.h"
 #include "script/message_window.h"

@@ -13,6 +13,7 @@
 #include "screens/story_start.h"
 #include "script/layers.h"
 #include "tests/script_fixture.h"
+#include "platform/harness.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "app/frame.h"
 #include "app/input.h"
 #include "app/shell.h"
+#include "platform/harness.h"
 #include "platform/platform.h"
 #include "tools/commands.h"
 #include "tools/playtest_probe.h"

@@ -229,17 +229,6 @@ bool ContinueSystemImages() {
     return s_nextImageStep < kImageStepCount;
 }
 
-void FinishSystemImages() {
-    while (ContinueSystemImages()) {
-    }
-}
-
-void LoadSystemImages() {
-    s_nextImageStep = 0;
-    s_imageSetFailed = false;
-    FinishSystemImages();
-}
-
 void ReleaseSystemImages() {
     for (PlatTexture*& t : TitleTex) ReleaseTexture(&t);
     for (PlatTexture*& t : LoadingTex) ReleaseTexture(&t);

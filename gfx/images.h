@@ -46,15 +46,14 @@ bool ReadPictureInfo(const char* sjisPath, ImageEntry* entry);
 // Releases a slot when it holds a texture and empties it; harmless on an empty slot.
 void ReleaseTexture(PlatTexture** slot);
 
-// The whole set at once, in its order; any picture that fails ends it with one message.
-void LoadSystemImages();
-// The same set spread over frames: the title's own pictures at once, then one step a frame;
-// Finish runs what remains (before a screen that needs it).
+// The system image set, in its order, spread over frames (the start-up table runs it): Start
+// makes the title's own pictures (decoded by the prefetch) at once; each Continue loads the
+// next picture, false once nothing remains. Any picture that fails ends the set with one
+// message, the slots after it left empty.
 void StartSystemImages();
+bool ContinueSystemImages();
 // Decodes the title's own pictures on a helper thread while the window opens.
 void PrefetchTitlePictures();
-bool ContinueSystemImages();  // false once nothing remains
-void FinishSystemImages();
 void ReleaseSystemImages();
 // [createtx N]: loads picture set N (1 to 3) after releasing the scene's pictures but the
 // background shown; other numbers do nothing.

@@ -9,11 +9,11 @@
 #include "script/layers.h"
 #include "script/message_window.h"
 #include "screens/save_file.h"
+#include "screens/startup.h"
 #include "screens/title.h"
 #include "script/scenario.h"
 #include "script/variables.h"
 
-uint8_t g_gameResourcesReady;
 
 void ClearStoryState() {
     CharsPerLine = kCharsPerLine;
@@ -41,21 +41,13 @@ void ResetStoryState() {
 }
 
 void StartStory() {
-    FinishTitleLoading();
-    if (!g_gameResourcesReady) {
-        SetQuad(&ForePage().quad, 255, 0, 0, 800, 600, 0, 0, 64, 64);
-        SetQuad(&BackPage().quad, 0, 0, 0, 800, 600, 0, 0, 64, 64);
-        SetQuad(&MessageWindowQuad, 127, 20, 420, 780, 580, 0, 0, 64, 64);
-        SetQuad(&ClickIconQuad, 255, 0, 0, 32, 32, 0, 0, 64, 64);
-        for (ChoiceRecord& c : ChoiceRecords) SetQuad(&c.highlight, 127, 0, 0, 10, 10, 0, 0, 64, 64);
-        LoadStorySounds();
-    }
+    FinishStartUp();
+    RunStartUpStep(kStepStoryScreen);
     // The menu's own step shows the sound button that fits the mute state.
     PlaceMenuButtons(255, 0);
     // A game loaded from the title picks its music up again; a new game starts silent.
     if (g_bgmNo >= 0) StartMusic(g_bgmNo);
     PrepareMiniGames();
-    g_gameResourcesReady = 1;
     g_frameNo = ModeStory;
     SVariables[0] = 0;
 }

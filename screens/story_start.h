@@ -3,8 +3,6 @@
 
 #include <cstdint>
 
-extern uint8_t g_gameResourcesReady;  // set by the first story start; never cleared
-
 // The one story reset. Everything one game's story holds goes back to how a game begins:
 // characters per line and window lines, choices, fades and slides, the fore and back pages'
 // pictures and the ten character layers, the e-variables, the music number, the scenario
@@ -14,6 +12,6 @@ void ClearStoryState();
 // and the persistent variables from the save file. A load then reads its slot over it.
 void ResetStoryState();
 
-// Readies the story screen: its quads and sounds once per run, the menu strip, the saved
-// music and the escape scenes on every entry.
+// Readies the story screen: what the title still loads, its quads and sounds once per run
+// (the start-up table), the menu strip, the saved music and the escape scenes on every entry.
 void StartStory();

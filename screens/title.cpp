@@ -12,6 +12,7 @@
 #include "minigames/minigame.h"
 #include "screens/save_file.h"
 #include "screens/slot_screens.h"
+#include "screens/startup.h"
 #include "screens/story_start.h"
 #include "script/choices.h"
 #include "script/layers.h"
@@ -53,40 +54,8 @@ int32_t s_erasedCounter;
 
 void SetButtonFrame(TitleButton& b, const ButtonFrames& f) { SetQuadRows(&b.quad, f.normal0, f.normal1); }
 
-// What the title still loads after its first frame, a step a frame: its music, the rest of
-// its sounds, the fonts, then the image set a picture at a time. Anything that leaves the
-// title's main screen finishes it first.
-int s_titleLoadStep = -1;  // -1: nothing left; -2: begin after this frame is shown
-
-void ContinueTitleLoading() {
-    switch (s_titleLoadStep) {
-        case -1:
-            return;
-        case -2:
-            s_titleLoadStep = 0;
-            return;
-        case 0:
-            InitSound();
-            LoadTitleMusic();
-            if (g_frameNo == ModeTitle) StartMusic(kTitleMusic);
-            break;
-        case 1:
-            LoadTitleSounds();
-            break;
-        case 2:
-            CreateFonts();
-            break;
-        default:
-            if (ContinueSystemImages()) return;  // stay on this step until the set is done
-            s_titleLoadStep = -1;
-            return;
-    }
-    ++s_titleLoadStep;
-}
-
 void LoadTitleResources() {
-    StartSystemImages();
-    s_titleLoadStep = -2;
+    BeginStartUp();
     SetQuad(&s_fullScreen, 255, 0, 0, 800, 600, 0, 0, 64, 64);
     for (Quad& q : s_loadingOverlays) SetQuad(&q, 255, 0, 0, 800, 600, 0, 0, 64, 64);
     SetSizedQuad(&g_input.pointQuad, 0, 0, 1, 1, 0, 0, 64, 64);
@@ -172,7 +141,8 @@ void DrawEraseScreen(const char* text) {
 }  // namespace
 
 void EnterTitle() {
-    if (!g_gameResourcesReady) LoadTitleResources();
+    // Until the first story start, every entry is a first entry (as the design has it).
+    if (!g_startUpSteps[kStepStoryScreen].done) LoadTitleResources();
     ResetStoryState();
     // A scene left with F1 keeps its loops (breathing, footsteps) going otherwise.
     StopAllSounds();
@@ -184,14 +154,10 @@ void EnterTitle() {
     g_frameNo = ModeTitle;
 }
 
-void FinishTitleLoading() {
-    while (s_titleLoadStep != -1) ContinueTitleLoading();
-}
-
 void TitleFrame() {
     // A press may open a screen that needs what is still loading.
-    if (LeftPressed() || RightPressed() || TitleState != TitleMain) FinishTitleLoading();
-    ContinueTitleLoading();
+    if (LeftPressed() || RightPressed() || TitleState != TitleMain) FinishStartUp();
+    ContinueStartUp();
     switch (TitleState) {
         case TitleMain: MainStep(); break;
         case TitleLoadList: SlotListStep(); break;

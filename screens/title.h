@@ -35,5 +35,3 @@ void UpdateTitlePointer();
 void DrawTitle();
 // The start button's action: a new game from where the title left the script.
 void StartNewGame();
-// Loads at once whatever the title still loads a frame at a time.
-void FinishTitleLoading();

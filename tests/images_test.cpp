@@ -51,7 +51,9 @@ protected:
 TEST_F(ImageSet, LoadsEverySlotAndReadsTheTables) {
     ASSERT_EQ(chdir(QM_GAME_DIR), 0);
     const int before = PlatMessageBoxCount();
-    LoadSystemImages();
+    StartSystemImages();
+    while (ContinueSystemImages()) {
+    }
     EXPECT_EQ(PlatMessageBoxCount(), before);
     for (PlatTexture* t : {TitleTex[0], TitleTex[1], StartButtonTex[2], LoadScreenTex, SaveScreenTex, ReturnButtonTex,
                            SlotFrameTex, LoadingTex[3], MenuButtonTex[5], WhiteTex, BlackTex, TextWindowTex, CursorTex,
@@ -72,7 +74,9 @@ TEST_F(ImageSet, AMissingPictureIsNamedOnceAndTheRestStayEmpty) {
     const std::string dir = GameWithout({"cursor.tis"});
     ASSERT_EQ(chdir(dir.c_str()), 0);
     const int before = PlatMessageBoxCount();
-    LoadSystemImages();
+    StartSystemImages();
+    while (ContinueSystemImages()) {
+    }
     ASSERT_EQ(PlatMessageBoxCount(), before + 1);
     EXPECT_STREQ(PlatMessageBoxAt(before), u8"読み込み失敗\t.\\CG\\cursor.tis");
     EXPECT_NE(TextWindowTex, nullptr);

@@ -10,6 +10,7 @@
 #include "app/compose.h"
 #include "gfx/fonts.h"
 #include "gfx/images.h"
+#include "screens/startup.h"
 #include "screens/story_start.h"
 #include "script/layers.h"
 #include "tests/script_fixture.h"
@@ -29,7 +30,7 @@ protected:
         CharacterTable[0].width = 400;  // as the start-up reads it
         CharacterTable[0].height = 600;
         ClearStoryState();
-        g_gameResourcesReady = 0;
+        g_startUpSteps[kStepStoryScreen].done = 0;
         StartStory();
         StartText("");
     }
@@ -145,7 +146,9 @@ int IndexOf(PlatTexture* t, int from = 0) {
 }
 
 TEST_F(StoryScreen, DrawOrderBackToFront) {
-    LoadSystemImages();
+    StartSystemImages();
+    while (ContinueSystemImages()) {
+    }
     CreateFonts();
     Run(u8"[image 1 layer=base][image 0 layer=3][image 2 layer=1]ベナ[l]", 6);
     ChoiceRecords[2].active = ChoiceRecords[2].hovered = 1;

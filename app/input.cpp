@@ -43,7 +43,7 @@ namespace {
 bool WindowToggles() { return g_frameNo == ModeStory && (!ScriptRunning || ChoicesPresent); }
 
 void ToggleWindow() {
-    PlayEffect(77);
+    PlayEffect(kSoundMenuSelect);
     MessageLayerVisible = MessageLayerVisible ? 0 : 1;
 }
 

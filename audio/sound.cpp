@@ -46,23 +46,35 @@ struct BatchEntry {
 };
 
 const BatchEntry kTitleBatch[] = {
-    {0, ".\\Sound\\op.wav", true},          {1, ".\\Sound\\adv.wav", true},
-    {2, ".\\Sound\\game1.wav", true},       {30, ".\\Sound\\click.wav", false},
-    {31, ".\\Sound\\start.wav", false},     {70, ".\\Sound\\startright.wav", false},
-    {71, ".\\Sound\\delete.wav", false},    {73, ".\\Sound\\load.wav", false},
-    {74, ".\\Sound\\save.wav", false},      {75, ".\\Sound\\return.wav", false},
-    {76, ".\\Sound\\advmnhover.wav", false},
+    {kSoundTitleMusic, ".\\Sound\\op.wav", true},
+    {kSoundStoryMusic, ".\\Sound\\adv.wav", true},
+    {kSoundOutsideMusic, ".\\Sound\\game1.wav", true},
+    {kSoundClick, ".\\Sound\\click.wav", false},
+    {kSoundStart, ".\\Sound\\start.wav", false},
+    {kSoundEraseAsk, ".\\Sound\\startright.wav", false},
+    {kSoundErased, ".\\Sound\\delete.wav", false},
+    {kSoundLoad, ".\\Sound\\load.wav", false},
+    {kSoundSave, ".\\Sound\\save.wav", false},
+    {kSoundReturn, ".\\Sound\\return.wav", false},
+    {kSoundHover, ".\\Sound\\advmnhover.wav", false},
 };
 
 const BatchEntry kStoryBatch[] = {
-    {40, ".\\Sound\\step0.wav", true},        {41, ".\\Sound\\step1.wav", true},
-    {42, ".\\Sound\\step2.wav", true},        {43, ".\\Sound\\step3.wav", true},
-    {44, ".\\Sound\\step4.wav", true},        {45, ".\\Sound\\keycorrect.wav", false},
-    {46, ".\\Sound\\lock.wav", false},        {48, ".\\Sound\\openbox.wav", false},
-    {49, ".\\Sound\\door.wav", false},        {50, ".\\Sound\\chain1.wav", false},
-    {51, ".\\Sound\\keycorrect2.wav", false}, {52, ".\\Sound\\chain2.wav", false},
-    {53, ".\\Sound\\breath.wav", true},       {77, ".\\Sound\\stadvselect.wav", false},
-    {78, ".\\Sound\\gameover.wav", false},
+    {kSoundFootstep, ".\\Sound\\step0.wav", true},
+    {kSoundFootstep + 1, ".\\Sound\\step1.wav", true},
+    {kSoundFootstep + 2, ".\\Sound\\step2.wav", true},
+    {kSoundFootstep + 3, ".\\Sound\\step3.wav", true},
+    {kSoundFootstep + 4, ".\\Sound\\step4.wav", true},
+    {kSoundKeyHover, ".\\Sound\\keycorrect.wav", false},
+    {kSoundKeyTried, ".\\Sound\\lock.wav", false},
+    {kSoundOpenBox, ".\\Sound\\openbox.wav", false},
+    {kSoundDoor, ".\\Sound\\door.wav", false},
+    {kSoundChain, ".\\Sound\\chain1.wav", false},
+    {kSoundRingChosen, ".\\Sound\\keycorrect2.wav", false},
+    {kSoundChainRattle, ".\\Sound\\chain2.wav", false},
+    {kSoundBreath, ".\\Sound\\breath.wav", true},
+    {kSoundMenuSelect, ".\\Sound\\stadvselect.wav", false},
+    {kSoundGameOver, ".\\Sound\\gameover.wav", false},
 };
 
 bool ValidNumber(int number) { return number >= 0 && number < kSoundSlots; }

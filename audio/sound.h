@@ -8,6 +8,33 @@
 struct PlatSound;
 
 constexpr int kSoundSlots = 96;
+
+// Every sound the program plays by itself; the scenario names its own by number ([playse 30]).
+enum SoundNumber : int {
+    kSoundTitleMusic = 0,
+    kSoundStoryMusic = 1,       // [playbgm 1]; the key ring's fragments restart it
+    kSoundOutsideMusic = 2,     // [playbgm 2]; the corridor's way out starts it
+    kSoundClick = 30,
+    kSoundStart = 31,
+    kSoundFootstep = 40,        // the crate's five voices, 40 to 44
+    kSoundKeyHover = 45,        // the pointer comes onto a key
+    kSoundKeyTried = 46,
+    kSoundOpenBox = 48,
+    kSoundDoor = 49,
+    kSoundChain = 50,
+    kSoundRingChosen = 51,
+    kSoundChainRattle = 52,
+    kSoundBreath = 53,          // the corridor, from its first frame to its end
+    kSoundEraseAsk = 70,
+    kSoundErased = 71,
+    kSoundLoad = 73,
+    kSoundSave = 74,
+    kSoundReturn = 75,
+    kSoundHover = 76,           // the pointer comes onto a button
+    kSoundMenuSelect = 77,      // the message window's menu, and hiding or showing the window
+    kSoundGameOver = 78,        // game over on picture 48
+    kSoundGameOverOther = 79,   // never loaded: any other game over is silent
+};
 constexpr int kExtraPaths = 5;           // the crate's five footstep voices
 constexpr int32_t kSilentVolume = -20000;  // hundredths of a decibel
 

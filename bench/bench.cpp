@@ -236,7 +236,7 @@ void MeasureIdle() {
 void SetUpCorridor() {
     LoadMiniGameImages(3, ForePage().imageNumber);
     PrepareMiniGames();
-    SVariables[0] = 3;
+    SVariables[kVarMiniGame] = kMiniGameCorridor;
     g_frameNo = ModeMiniGame3;
     for (int i = 0; i < 80; ++i) {
         s_left = (i % 2) == 0;
@@ -255,7 +255,7 @@ void CorridorFrameStep() {
 void SetUpKeyRing() {
     LoadMiniGameImages(2, ForePage().imageNumber);
     PrepareMiniGames();
-    SVariables[0] = 2;
+    SVariables[kVarMiniGame] = kMiniGameKeyRing;
     g_frameNo = ModeMiniGame2;
     s_left = false;
     Frame();

@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             // A scene, a slot screen or the end: come back to the story as a player would.
             if (g_frameNo == ModeMiniGame2 || g_frameNo == ModeMiniGame3) break;
             g_frameNo = ModeStory;
-            SVariables[0] = 0;
+            SVariables[kVarMiniGame] = kMiniGameNone;
         }
         if (!ScriptRunning) ScriptRunning = 1;  // a click at every wait
         if (ScriptWaiting && frame % 97 == 96) {

@@ -7,10 +7,6 @@
 const ButtonFrames kThreeFrames = {0.0f, 1.0f / 3, 1.0f / 3, 2.0f / 3, 2.0f / 3, 1.0f};
 const ButtonFrames kBackButtonFrames = {2.0f / 3, 1.0f, 1.0f / 3, 2.0f / 3, 0.0f, 1.0f / 3};
 
-namespace {
-constexpr int kHoverSound = 76;
-}  // namespace
-
 bool ButtonStep(Quad* quad, uint8_t* hoverFlag, const ButtonFrames& f) {
     SetQuadRows(quad, f.normal0, f.normal1);
     if (!HitTest(&g_input.pointQuad.quad, quad)) {
@@ -18,7 +14,7 @@ bool ButtonStep(Quad* quad, uint8_t* hoverFlag, const ButtonFrames& f) {
         return false;
     }
     SetQuadRows(quad, f.hover0, f.hover1);
-    if (*hoverFlag) PlayEffect(kHoverSound);
+    if (*hoverFlag) PlayEffect(kSoundHover);
     *hoverFlag = 0;
     if (!LeftPressed()) return false;
     SetQuadRows(quad, f.pressed0, f.pressed1);

@@ -18,8 +18,6 @@ char CorridorClosingCaption[64];
 
 namespace {
 
-constexpr int kBreathSound = 53;
-
 // Out into the night air, with the music of the open.
 const char kSuccessFragment[] =
     "[image 0 layer=base left=0 top=0][playbgm 2]\\\n"
@@ -83,7 +81,7 @@ void CorridorFrame() {
     if (!Corridor.started) {
         Corridor.startTime = g_frameStartTime;
         Corridor.started = 1;
-        PlayEffect(kBreathSound);
+        PlayEffect(kSoundBreath);
     }
 
     if (Corridor.steps > kCorridorStepsToWin) {
@@ -92,7 +90,7 @@ void CorridorFrame() {
         Corridor.fadeLevel = int32_t(Corridor.fadeLevel + (NextRandom() % 10u) / 4.5);
         SetColour(&Corridor.white, FadeColour(Corridor.fadeLevel));
         if (Corridor.fadeLevel >= 255) {
-            StopOnPerformance(kBreathSound);
+            StopOnPerformance(kSoundBreath);
             RunScriptFragment(kSuccessFragment);
         }
     } else if (g_frameStartTime - Corridor.startTime > kCorridorTimeLimitMs) {
@@ -104,7 +102,7 @@ void CorridorFrame() {
         Corridor.fadeLevel += 1;
         SetColour(&Corridor.black, FadeColour(Corridor.fadeLevel));
         if (Corridor.fadeLevel >= 255) {
-            StopOnPerformance(kBreathSound);
+            StopOnPerformance(kSoundBreath);
             CorridorGameOver();
         }
         return;
@@ -114,7 +112,7 @@ void CorridorFrame() {
     Sway();
 }
 
-void CorridorGameOver() { GameOver(48); }
+void CorridorGameOver() { GameOver(kCaughtBackground); }
 
 void DrawCorridor() {
     // Black behind the swaying picture: the message window's frame stretched over the whole

@@ -15,7 +15,8 @@
 
 // The sound numbers are fixed, so silencing before any preparation stops only footsteps.
 FootstepVoice FootstepVoices[kFootstepVoices] = {
-    {0, 0.0f, 40, 0, 0}, {0, 0.0f, 41, 0, 0}, {0, 0.0f, 42, 0, 0}, {0, 0.0f, 43, 0, 0}, {0, 0.0f, 44, 0, 0},
+    {0, 0.0f, kSoundFootstep, 0, 0},     {0, 0.0f, kSoundFootstep + 1, 0, 0}, {0, 0.0f, kSoundFootstep + 2, 0, 0},
+    {0, 0.0f, kSoundFootstep + 3, 0, 0}, {0, 0.0f, kSoundFootstep + 4, 0, 0},
 };
 
 namespace {
@@ -73,7 +74,7 @@ void PrepareCrate() {
     for (int i = 0; i < kFootstepVoices; ++i) {
         FootstepVoice& v = FootstepVoices[i];
         v.state = 0;
-        v.soundNumber = 40 + i;
+        v.soundNumber = kSoundFootstep + i;
         v.startFlag = 0;
         v.chance = float(0.05 * i + 0.05);
     }
@@ -92,11 +93,11 @@ void CrateFrame() {
     int32_t sounding = 0;
     for (const FootstepVoice& v : FootstepVoices)
         if (v.state != 0) sounding = 1;
-    EVariables[0] = sounding;
+    EVariables[kVarCrateHeard] = sounding;
 
     if (LeftPressed() && g_frameNo == ModeMiniGame1) {
         g_frameNo = ModeStory;
-        SVariables[0] = 0;
+        SVariables[kVarMiniGame] = kMiniGameNone;
         // The voices go on at full loudness: the guard hears the crate open.
         for (int i = 0; i < kFootstepVoices; ++i) SetPathVolume(i, g_masterVolume);
     }

@@ -184,11 +184,11 @@ void KeyRingFrame() {
                     SetQuadRows(&key.box.quad, kTwoThirds, 1.0f);
                 else
                     SetQuadRows(&key.box.quad, kThird, kTwoThirds);
-                if (key.hoverSound) PlayEffect(45);
+                if (key.hoverSound) PlayEffect(kSoundKeyHover);
                 key.hoverSound = 0;
                 if (LeftPressed()) {
-                    PlayEffect(46);
-                    if (key.kind == 2) EVariables[1] = 1;
+                    PlayEffect(kSoundKeyTried);
+                    if (key.kind == 2) EVariables[kVarRightKey] = 1;
                     RunScriptFragment(kKeyFragment);
                 }
                 // Only the first key under the pointer reacts; keys lying over it show plain.
@@ -206,7 +206,7 @@ void KeyRingFrame() {
             SetQuadRows(&icon, kThird, kTwoThirds);
             if (LeftPressed()) {
                 KeyRing.currentRing = i;
-                PlayEffect(51);
+                PlayEffect(kSoundRingChosen);
             }
         } else if (i == KeyRing.currentRing) {
             SetQuadRows(&icon, kTwoThirds, 1.0f);

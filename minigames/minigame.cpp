@@ -35,11 +35,11 @@ uint32_t NextRandom() {
 }
 
 void MiniGameFrame() {
-    switch (SVariables[0]) {
-        case 1: CrateFrame(); break;
-        case 2: KeyRingFrame(); break;
-        case 3: CorridorFrame(); break;
-        case 31: SilenceFootsteps(); break;
+    switch (SVariables[kVarMiniGame]) {
+        case kMiniGameCrate: CrateFrame(); break;
+        case kMiniGameKeyRing: KeyRingFrame(); break;
+        case kMiniGameCorridor: CorridorFrame(); break;
+        case kMiniGameSilence: SilenceFootsteps(); break;
         default: break;
     }
 }

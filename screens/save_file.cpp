@@ -101,7 +101,7 @@ void FormatSaveDate(const std::tm& local, char out[kSaveDateSize]) {
 bool BuildHeaderText(char out[kSaveHeaderSize]) {
     size_t n = 0;
     out[0] = 0;
-    const int32_t anyKey = (EVariables[6] || EVariables[7] || EVariables[8]) ? 1 : 0;
+    const int32_t anyKey = AnyEndingReached() ? 1 : 0;
     bool ok = Append(out, kSaveHeaderSize, &n, "%d,", anyKey);
     for (int e : kPersistentOrder) ok = ok && Append(out, kSaveHeaderSize, &n, "%d,", EVariables[e]);
     return ok;
@@ -136,7 +136,7 @@ void ReadPersistentVariables() {
     ReadSaveFile(plain);
     SaveFields f;
     OpenSaveFields(&f, plain, kSaveHeaderSize);
-    EVariables[20] = FieldNumber(&f, TagDelimiters);
+    EVariables[kVarEndingReached] = FieldNumber(&f, TagDelimiters);
     for (int e : kPersistentOrder) EVariables[e] = FieldNumber(&f, TagDelimiters);
 }
 
@@ -247,8 +247,8 @@ bool LoadSlot(int slot) {
     p.musicNumber = g_bgmNo = music;
     CopyText(g_lastSaveDate, sizeof g_lastSaveDate, NextSaveField(&f, ","));
     g_loadCount = FieldNumber(&f, ",") + 1;
-    for (int i = 0; i < 6; ++i) p.e3to8[i] = EVariables[3 + i] = FieldNumber(&f, ",");
-    p.s1 = SVariables[1] = FieldNumber(&f, ",");
+    for (int i = 0; i < kVarSavedCount; ++i) p.e3to8[i] = EVariables[kVarSavedFirst + i] = FieldNumber(&f, ",");
+    p.s1 = SVariables[kVarSavedSystem] = FieldNumber(&f, ",");
     KeepRecordedEndings(plain);
     return true;
 }

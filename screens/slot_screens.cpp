@@ -25,11 +25,6 @@ const PlatRect kSlotPlaces[kSaveSlotCount] = {{64, 128, 256, 272}, {304, 240, 49
 const PlatRect kDatePlaces[kSaveSlotCount] = {{60, 280, 260, 305}, {300, 392, 500, 417}, {540, 505, 740, 530}};
 const PlatRect kBackPlace = {520, 40, 752, 88};
 
-constexpr int kTitleMusic = 0;
-constexpr int kLoadSound = 73;
-constexpr int kSaveSound = 74;
-constexpr int kReturnSound = 75;
-
 void DrawDate(const SlotEntry& s) {
     const PlatRect& r = s.textRect;
     DrawText(SmallFont, s.date, -1, r.left, r.top, r.right, r.bottom, kFormatCentredLine, 0xFFFFFFFFu);
@@ -37,7 +32,7 @@ void DrawDate(const SlotEntry& s) {
 
 // Back to the story where it was: the script did not run meanwhile.
 void LeaveToStory() {
-    PlayEffect(kReturnSound);
+    PlayEffect(kSoundReturn);
     ReloadSceneImages();
     g_frameNo = ModeStory;
 }
@@ -68,8 +63,8 @@ void LoadScreenFrame() {
         SlotEntry& s = SlotScreen.slots[k];
         if (!s.used) continue;  // an empty slot neither lights up nor reacts
         if (ButtonStep(&s.frame, &s.hoverFlag, kThreeFrames)) {
-            StopSound(kTitleMusic);
-            PlayEffect(kLoadSound);
+            StopSound(kSoundTitleMusic);
+            PlayEffect(kSoundLoad);
             RestoreGame(k);
             g_frameNo = ModeStory;
         }
@@ -81,8 +76,8 @@ void SaveScreenFrame() {
     for (int k = 0; k < kSaveSlotCount; ++k) {
         SlotEntry& s = SlotScreen.slots[k];
         if (ButtonStep(&s.frame, &s.hoverFlag, kThreeFrames)) {
-            StopSound(kTitleMusic);
-            PlayEffect(kSaveSound);
+            StopSound(kSoundTitleMusic);
+            PlayEffect(kSoundSave);
             WriteSave(SavePointLabel, k);
             ReadSlotList();  // the new date and thumbnail show at once
         }
@@ -128,14 +123,14 @@ void RestoreGame(int slot) {
     LoadSlot(slot);
     if (g_soundMuted) {
         PlaceMenuButtons(0, 255);
-        SVariables[2] = 0;
+        SVariables[kVarSoundOn] = 0;
     } else {
         PlaceMenuButtons(255, 0);
-        SVariables[2] = 1;
+        SVariables[kVarSoundOn] = 1;
     }
     if (g_bgmNo >= 0) StartMusic(g_bgmNo);
     PrepareMiniGames();
-    SVariables[0] = 0;
+    SVariables[kVarMiniGame] = kMiniGameNone;
 }
 
 void ReloadSceneImages() {

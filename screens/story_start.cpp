@@ -49,5 +49,5 @@ void StartStory() {
     if (g_bgmNo >= 0) StartMusic(g_bgmNo);
     PrepareMiniGames();
     g_frameNo = ModeStory;
-    SVariables[0] = 0;
+    SVariables[kVarMiniGame] = kMiniGameNone;
 }

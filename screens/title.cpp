@@ -34,14 +34,6 @@ const ButtonFrames kFourFrames = {0.0f, 0.25f, 0.25f, 0.5f, 0.5f, 0.75f};
 const PlatRect kEraseTextPlace = {0, 280, 800, 320};
 const PlatRect kLoadMessagePlace = {500, 580, 800, 600};
 
-constexpr int kTitleMusic = 0;
-constexpr int kClickSound = 30;
-constexpr int kStartSound = 31;
-constexpr int kEraseAskSound = 70;
-constexpr int kDeleteSound = 71;
-constexpr int kLoadSound = 73;
-constexpr int kReturnSound = 75;
-
 Quad s_fullScreen;
 Quad s_loadingOverlays[3];
 Quad s_eraseBand;
@@ -51,7 +43,6 @@ char s_loadMessage[128];
 uint32_t s_loadStart;
 int32_t s_erasedCounter;
 
-
 void SetButtonFrame(TitleButton& b, const ButtonFrames& f) { SetQuadRows(&b.quad, f.normal0, f.normal1); }
 
 void LoadTitleResources() {
@@ -59,7 +50,7 @@ void LoadTitleResources() {
     SetQuad(&s_fullScreen, 255, 0, 0, 800, 600, 0, 0, 64, 64);
     for (Quad& q : s_loadingOverlays) SetQuad(&q, 255, 0, 0, 800, 600, 0, 0, 64, 64);
     SetSizedQuad(&g_input.pointQuad, 0, 0, 1, 1, 0, 0, 64, 64);
-    SVariables[2] = 1;
+    SVariables[kVarSoundOn] = 1;
     s_erasedCounter = 0;
     SetQuad(&s_eraseBand, 127, 0, 250, 800, 350, 0, 0, 64, 64);
     std::snprintf(s_eraseQuestion, sizeof s_eraseQuestion, "%s",
@@ -74,13 +65,13 @@ void LoadTitleResources() {
     SetUpSlotScreen();
 }
 
-bool ThirdButtonShown() { return EVariables[6] || EVariables[7] || EVariables[8]; }
+bool ThirdButtonShown() { return AnyEndingReached(); }
 
 void MainStep() {
     if (ButtonStep(&TitleButtons[StartButton].quad, &TitleButtons[StartButton].hoverFlag, kThreeFrames))
         StartNewGame();
     if (ButtonStep(&TitleButtons[LoadButton].quad, &TitleButtons[LoadButton].hoverFlag, kThreeFrames)) {
-        PlayEffect(kClickSound);
+        PlayEffect(kSoundClick);
         ReadSlotList();
         TitleState = TitleLoadList;
     }
@@ -88,13 +79,13 @@ void MainStep() {
     if (ThirdButtonShown()) {
         third.quad.v[0].u = third.quad.v[3].u = 0.0f;
         third.quad.v[1].u = third.quad.v[2].u = 1.0f;
-        if (ButtonStep(&third.quad, &third.hoverFlag, kFourFrames)) PlayEffect(kClickSound);
+        if (ButtonStep(&third.quad, &third.hoverFlag, kFourFrames)) PlayEffect(kSoundClick);
     } else {
         // Hidden: one texel of the picture's corner, never tested.
         for (ScreenVertex& v : third.quad.v) v.u = v.v = 0.0f;
     }
     if (RightPressed()) {
-        PlayEffect(kEraseAskSound);
+        PlayEffect(kSoundEraseAsk);
         TitleState = TitleEraseConfirm;
     }
 }
@@ -104,8 +95,8 @@ void SlotListStep() {
         SlotEntry& s = SlotScreen.slots[k];
         if (!s.used) continue;
         if (ButtonStep(&s.frame, &s.hoverFlag, kThreeFrames)) {
-            StopSound(kTitleMusic);
-            PlayEffect(kLoadSound);
+            StopSound(kSoundTitleMusic);
+            PlayEffect(kSoundLoad);
             LoadSlot(k);
             std::snprintf(s_loadMessage, sizeof s_loadMessage, "前回の記録は%sの時のものです。", g_lastSaveDate);
             s_loadStart = g_frameStartTime;
@@ -113,7 +104,7 @@ void SlotListStep() {
         }
     }
     if (ButtonStep(&SlotScreen.back.quad, &SlotScreen.back.hoverFlag, kBackButtonFrames)) {
-        PlayEffect(kReturnSound);
+        PlayEffect(kSoundReturn);
         TitleState = TitleMain;
     }
 }
@@ -122,7 +113,7 @@ void EraseStep() {
     if (LeftPressed() && !RightPressed()) {
         // Only a file that was really reset is announced as erased.
         if (WriteSave("消去", -1)) {
-            PlayEffect(kDeleteSound);
+            PlayEffect(kSoundErased);
             TitleState = TitleErased;
         } else {
             TitleState = TitleMain;
@@ -146,7 +137,7 @@ void EnterTitle() {
     ResetStoryState();
     // A scene left with F1 keeps its loops (breathing, footsteps) going otherwise.
     StopAllSounds();
-    StartMusic(kTitleMusic);
+    StartMusic(kSoundTitleMusic);
     TitleState = TitleMain;
     g_input.leftDown = 0;
     g_input.rightDown = 0;
@@ -202,7 +193,7 @@ void DrawTitle() {
         case TitleLoading: {
             DrawQuad(LoadingTex[0], &s_fullScreen);
             for (int i = 0; i < 3; ++i)
-                if (EVariables[6 + i] == 1) DrawQuad(LoadingTex[i + 1], &s_loadingOverlays[i]);
+                if (EVariables[kVarEndingFirst + i] == 1) DrawQuad(LoadingTex[i + 1], &s_loadingOverlays[i]);
             const PlatRect& r = kLoadMessagePlace;
             DrawText(SmallFont, s_loadMessage, -1, r.left, r.top, r.right, r.bottom, kFormatMessage, 0xFFFFFFFFu);
             break;
@@ -215,7 +206,7 @@ void DrawTitle() {
 }
 
 void StartNewGame() {
-    StopSound(kTitleMusic);
-    PlayEffect(kStartSound);
+    StopSound(kSoundTitleMusic);
+    PlayEffect(kSoundStart);
     g_frameNo = ModeStoryInit;
 }

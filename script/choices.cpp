@@ -145,8 +145,8 @@ void RecordSavePoint() {
     SavePoint.scenarioNumber = ScenarioNumber;
     SavePoint.pictureNumber = ForePage().imageNumber;
     SavePoint.musicNumber = g_bgmNo;
-    for (int i = 0; i < 6; ++i) SavePoint.e3to8[i] = EVariables[3 + i];
-    SavePoint.s1 = SVariables[1];
+    for (int i = 0; i < kVarSavedCount; ++i) SavePoint.e3to8[i] = EVariables[kVarSavedFirst + i];
+    SavePoint.s1 = SVariables[kVarSavedSystem];
 }
 
 void ChoiceFrame() {

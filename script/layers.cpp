@@ -180,8 +180,8 @@ void GameOver(int32_t n) {
     EnsureBackground(n, false);
     StopAllSounds();
     g_gameOverFrames = 0;
-    // Only the escape failure's picture has a sound; 79 is a slot nothing fills.
-    PlayEffect(n == 48 ? 78 : 79);
+    // Only the escape failure's picture has a sound; the other slot is one nothing fills.
+    PlayEffect(n == kCaughtBackground ? kSoundGameOver : kSoundGameOverOther);
     g_frameNo = ModeGameOver;
 }
 

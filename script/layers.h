@@ -44,5 +44,7 @@ void FinishTransition();
 void FinishMove();
 // The game-over screen with background n.
 void GameOver(int32_t n);
+// The picture of an escape that failed: the only game over with a sound.
+constexpr int32_t kCaughtBackground = 48;
 // Ends the story: clears the choices, drops the scene's pictures and returns to the title.
 void ResetStory();

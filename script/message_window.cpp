@@ -84,11 +84,11 @@ void MenuFrame() {
             continue;
         }
         SetButtonState(b, 1);
-        if (b.outsideLastFrame) PlayEffect(76);
+        if (b.outsideLastFrame) PlayEffect(kSoundHover);
         b.outsideLastFrame = 0;
         if (LeftPressed()) {
             SetButtonState(b, 0);
-            PlayEffect(77);
+            PlayEffect(kSoundMenuSelect);
             switch (i) {
                 case 1: MessageLayerVisible = MessageLayerVisible ? 0 : 1; break;
                 case 2: g_openSlotScreen(ModeLoad); break;
@@ -96,13 +96,13 @@ void MenuFrame() {
                 case 4:
                     if (!g_soundMuted) {
                         ToggleSoundMute();
-                        SVariables[2] = 0;
+                        SVariables[kVarSoundOn] = 0;
                     }
                     break;
                 case 5:
                     if (g_soundMuted) {
                         ToggleSoundMute();
-                        SVariables[2] = 1;
+                        SVariables[kVarSoundOn] = 1;
                     }
                     break;
             }

@@ -238,5 +238,5 @@ void RunScriptFragment(const char* text) {
     ScriptHeld = 0;
     FillPage();
     g_frameNo = ModeStory;
-    SVariables[0] = 0;
+    SVariables[kVarMiniGame] = kMiniGameNone;
 }

@@ -56,15 +56,15 @@ void TagReleaseTextures(int32_t length) { ReleaseMiniGameImages(ReadTagNumber(le
 // The mini-game tags only hand over; the script keeps its place for the scene to resume.
 void TagMiniGame1(int32_t) {
     g_frameNo = ModeMiniGame1;
-    SVariables[0] = 1;
+    SVariables[kVarMiniGame] = kMiniGameCrate;
 }
 void TagMiniGame2(int32_t) {
     g_frameNo = ModeMiniGame2;
-    SVariables[0] = 2;
+    SVariables[kVarMiniGame] = kMiniGameKeyRing;
 }
 void TagMiniGame3(int32_t) {
     g_frameNo = ModeMiniGame3;
-    SVariables[0] = 3;
+    SVariables[kVarMiniGame] = kMiniGameCorridor;
 }
 
 void TagRestart(int32_t) {

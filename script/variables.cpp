@@ -9,6 +9,12 @@
 int32_t EVariables[kEVariableCount];
 int32_t SVariables[kSVariableCount];
 
+bool AnyEndingReached() {
+    for (int i = 0; i < kVarEndingCount; ++i)
+        if (EVariables[kVarEndingFirst + i]) return true;
+    return false;
+}
+
 namespace {
 
 // A 255-byte tag holds fewer tokens than this.

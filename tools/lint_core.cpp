@@ -10,8 +10,11 @@
 #include <set>
 
 #include "audio/sound.h"
+#include "gfx/images.h"
 #include "platform/platform.h"
+#include "script/choices.h"
 #include "script/message_window.h"
+#include "script/scenario.h"
 #include "script/scenario_file.h"
 #include "script/tags.h"
 #include "tools/scenario_pack_core.h"
@@ -19,10 +22,9 @@
 
 namespace {
 
-constexpr int kPageBytes = 2048;
-constexpr int kTagBytes = 255;
-constexpr int kLabelBytes = 255;
-constexpr int kWindowLines = 4;
+constexpr int kPageBytes = kPageFill;
+constexpr int kTagBytes = kTagTextMax;
+constexpr int kLabelBytes = kLabelNameSize - 1;
 
 std::string Utf8(const std::string& sjis) {
     std::string out(sjis.size() * 3 + 16, '\0');
@@ -69,7 +71,8 @@ void CollectLabels(Linter& L) {
                 const bool programTarget =
                     name == Sjis(u8"鍵開く") || name == Sjis(u8"地上へ") || name == Sjis(u8"スタート");
                 if (name.size() > size_t(kLabelBytes))
-                    L.Error(line, "label name is " + std::to_string(name.size()) + " bytes; at most 255");
+                    L.Error(line, "label name is " + std::to_string(name.size()) + " bytes; at most " +
+                                      std::to_string(kLabelBytes));
                 bool wide = false;
                 for (unsigned char c : name) wide = wide || c >= 0x80;
                 if (wide && !programTarget)
@@ -102,14 +105,17 @@ void RequireFile(Linter& L, int line, const std::string& sjisPath) {
 }
 
 void RequirePicture(Linter& L, int line, bool background, int n) {
-    const int count = background ? 50 : 13;
+    const int count = background ? kBackgroundCount : kCharacterCount;
     if (n < 0 || n >= count) {
         L.Error(line, std::string(background ? "background " : "character picture ") + std::to_string(n) +
                           " is outside the game's table");
         return;
     }
     char path[256];
-    std::snprintf(path, sizeof path, "%s%d.tis", Sjis(background ? u8".\\CG\\背景" : u8".\\CG\\立ち絵").c_str(), n);
+    if (background)
+        BackgroundPath(n, path);
+    else
+        CharacterPath(n, path);
     RequireFile(L, line, path);
 }
 
@@ -244,7 +250,8 @@ size_t CheckPage(Linter& L, size_t i) {
             const size_t nameEnd = inside.find_first_of(" ]");
             const std::string name = inside.substr(0, nameEnd);
             if (close - i + 1 > size_t(kTagBytes))
-                L.Error(tagLine, "tag [" + Utf8(name) + "] is " + std::to_string(close - i + 1) + " bytes; at most 255");
+                L.Error(tagLine, "tag [" + Utf8(name) + "] is " + std::to_string(close - i + 1) + " bytes; at most " +
+                                      std::to_string(kTagBytes));
             bytes += int(close - i + 1);
             i = close + 1;
             if (name == "ct") {
@@ -283,12 +290,14 @@ size_t CheckPage(Linter& L, size_t i) {
         }
         if (bytes > kPageBytes && !sizeReported) {
             sizeReported = true;
-            L.Error(pageLine, "page is longer than 2048 bytes (it runs on to line " + std::to_string(L.line) + ")");
+            L.Error(pageLine, "page is longer than " + std::to_string(kPageBytes) + " bytes (it runs on to line " +
+                                    std::to_string(L.line) + ")");
         }
     }
     if (ifOpenLine) L.Error(ifOpenLine, "[if] not closed by [endif] before the end of the text");
-    if (lastTextRow + 1 > kWindowLines)
-        L.Warn(pageLine, "page needs " + std::to_string(lastTextRow + 1) + " window lines; the window shows 4");
+    if (lastTextRow + 1 > kLinesPerWindow)
+        L.Warn(pageLine, "page needs " + std::to_string(lastTextRow + 1) + " window lines; the window shows " +
+                             std::to_string(kLinesPerWindow));
     return i;
 }
 

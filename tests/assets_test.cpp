@@ -42,13 +42,9 @@ const PictureSpec kPictures[] = {
 
 std::string GameFile(const std::string& relative) { return std::string(QM_GAME_DIR) + "/" + relative; }
 
-// Reads a picture the way the game does: through its Shift-JIS path from the game folder.
+// Reads a picture the way the game does: through its Shift-JIS path from the game folder
+// (the test's working directory).
 bool ReadPicture(const std::string& utf8Name, int* w, int* h, std::string* why) {
-    char cwd[4096];
-    if (!getcwd(cwd, sizeof cwd) || chdir(QM_GAME_DIR) != 0) {
-        *why = "no game folder";
-        return false;
-    }
     const std::string path = Sjis((u8".\\CG\\" + utf8Name + ".tis").c_str());
     uint8_t* data = nullptr;
     size_t length = 0;
@@ -59,11 +55,11 @@ bool ReadPicture(const std::string& utf8Name, int* w, int* h, std::string* why) 
         if (!ok) *why = "does not decode";
         FreeTisFile(data);
     }
-    if (chdir(cwd) != 0) return false;
     return ok;
 }
 
 TEST(Assets, EveryPictureTheGameNamesHasItsShape) {
+    TempGameFolder game(TempGameFolder::kBuilt);
     for (const PictureSpec& p : kPictures) {
         int w = 0, h = 0;
         std::string why;
@@ -80,6 +76,7 @@ TEST(Assets, EveryPictureTheGameNamesHasItsShape) {
 }
 
 TEST(Assets, BackgroundsAndCharacterPicturesFitTheirPlacements) {
+    TempGameFolder game(TempGameFolder::kBuilt);
     std::vector<int> backgrounds;
     for (int i = 1; i <= 14; ++i) backgrounds.push_back(i);
     backgrounds.push_back(48);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -69,7 +70,7 @@ std::string Utf8Box(int index) { return PlatMessageBoxAt(index); }
 
 // A game folder of short tones under every shipped name, entered for the test; the engine is
 // started on the given driver and the clock is the scripted one.
-class Sound : public ::testing::Test {
+class Sound : public InTempGameFolder {
 protected:
     void SetUp() override { Start("dummy"); }
     void Start(const char* driver) {
@@ -77,16 +78,11 @@ protected:
         PlatSetScripted(true);
         now_ = 100000;
         PlatSetScriptedClock(now_);
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        oldCwd_ = cwd;
-        folder_ = MakeTempFolder();
-        ASSERT_EQ(mkdir((folder_ + "/Sound").c_str(), 0755), 0);
+        ASSERT_TRUE(mkdir("Sound", 0755) == 0 || errno == EEXIST);  // started again by a test
         for (const BatchFile& f : kShipped) {
             // The one-shots last 500 ms; the loops are whole cycles so they join cleanly.
-            WriteTestFile(folder_ + "/Sound/" + f.name, MakeToneWav(f.loops ? 440 : 1000, 500, 0.25));
+            WriteTestFile(std::string("Sound/") + f.name, MakeToneWav(f.loops ? 440 : 1000, 500, 0.25));
         }
-        ASSERT_EQ(chdir(folder_.c_str()), 0);
         g_masterVolume = 0;
         g_bgmNo = -1;
         boxes_ = PlatMessageBoxCount();
@@ -97,8 +93,6 @@ protected:
         ReleaseSounds();
         CloseSound();
         ClearSoundEvents();
-        chdir(oldCwd_.c_str());
-        std::system(("rm -rf " + folder_).c_str());
         unsetenv("SDL_AUDIODRIVER");
         PlatSetScripted(false);
     }
@@ -110,7 +104,6 @@ protected:
     int NewBoxes() { return PlatMessageBoxCount() - boxes_; }
 
     uint32_t now_ = 0;
-    std::string folder_, oldCwd_;
     int boxes_ = 0;
     bool initOk_ = false;
 };
@@ -338,7 +331,7 @@ TEST_F(Sound, WithoutADeviceStartUpSaysSoOnceAndEverythingStaysSilent) {
 TEST_F(Sound, AWorkingDirectoryLongerThan259BytesIsReported) {
     ReleaseSounds();
     CloseSound();
-    std::string deep = folder_;
+    std::string deep = dir_;
     while (deep.size() < 300) {
         deep += "/" + std::string(40, 'd');
         ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
@@ -376,7 +369,7 @@ bool AllZero(const std::vector<uint8_t>& raw, size_t firstFrame, size_t frames) 
 class MixedOutput : public Sound {
 protected:
     void SetUp() override {
-        out_ = MakeTempFolder() + "/out.raw";
+        out_ = dir_ + "/out.raw";
         setenv("SDL_DISKAUDIOFILE", out_.c_str(), 1);
         Start("disk");
     }
@@ -438,7 +431,6 @@ TEST_F(MixedOutput, MusicAndAnEffectAreHeardTogetherThenMuteSilencesBoth) {
     EXPECT_NEAR(ToneLevel(raw, starts[3], window, 1000), 0.25 * 0.126, 0.006);
     EXPECT_LT(ToneLevel(raw, starts[3], window, 440), 0.005);
     EXPECT_NEAR(ToneLevel(raw, starts[4], window, 1000), 0.25, 0.02);
-    std::system(("rm -rf " + out_.substr(0, out_.rfind('/'))).c_str());
 }
 
 }  // namespace

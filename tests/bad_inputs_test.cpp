@@ -18,10 +18,7 @@ namespace {
 
 class BadPictures : public InTempGameFolder {
 protected:
-    void SetUp() override {
-        InTempGameFolder::SetUp();
-        PlatSetScripted(true);
-    }
+    void SetUp() override { PlatSetScripted(true); }
 };
 
 std::vector<uint8_t> Scrambled(std::vector<uint8_t> plain) {

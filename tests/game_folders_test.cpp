@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,16 +17,14 @@ namespace {
 
 using std::string;
 
-class GameFolders : public ::testing::Test {
+class GameFolders : public InTempGameFolder {
 protected:
     void SetUp() override {
-        ASSERT_NE(getcwd(oldDir_, sizeof oldDir_), nullptr);
-        root_ = MakeTempFolder();
         for (const char* name : {"XDG_DATA_HOME", "HOME"}) {
             const char* v = std::getenv(name);
             saved_.push_back({name, v ? v : "", v != nullptr});
         }
-        setenv("HOME", (root_ + "/home").c_str(), 1);
+        setenv("HOME", (dir_ + "/home").c_str(), 1);
         unsetenv("XDG_DATA_HOME");
     }
     void TearDown() override {
@@ -36,13 +35,11 @@ protected:
             else
                 unsetenv(s.name);
         }
-        ASSERT_EQ(chdir(oldDir_), 0);
-        std::system(("rm -rf '" + root_ + "'").c_str());
     }
     // Makes each folder of a path under the test's root.
     string Folder(const string& relative) {
-        std::system(("mkdir -p '" + root_ + "/" + relative + "'").c_str());
-        return root_ + "/" + relative;
+        std::filesystem::create_directories(dir_ + "/" + relative);
+        return dir_ + "/" + relative;
     }
     static mode_t Mode(const string& path) {
         struct stat st;
@@ -54,8 +51,6 @@ protected:
         bool set;
     };
     std::vector<Saved> saved_;
-    string root_;
-    char oldDir_[4096];
 };
 
 TEST_F(GameFolders, DataFolderIsTheProgramsOwnElseTheInstalledShare) {
@@ -81,18 +76,18 @@ TEST_F(GameFolders, DataFolderIsTheProgramsOwnElseTheInstalledShare) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (const char* f : c.folders) Folder(f);
-        if (c.file) WriteTestFile(root_ + "/" + c.file, {1});
-        const bool found = PlatChooseGameFolders((root_ + "/" + c.exe).c_str());
+        if (c.file) WriteTestFile(dir_ + "/" + c.file, {1});
+        const bool found = PlatChooseGameFolders((dir_ + "/" + c.exe).c_str());
         EXPECT_EQ(found, c.data[0] != 0);
-        EXPECT_EQ(PlatDataFolder(), c.data[0] ? root_ + "/" + c.data : string());
-        EXPECT_EQ(PlatSaveFolder(), c.playerSaves ? root_ + "/home/.local/share/quellmark" : string());
+        EXPECT_EQ(PlatDataFolder(), c.data[0] ? dir_ + "/" + c.data : string());
+        EXPECT_EQ(PlatSaveFolder(), c.playerSaves ? dir_ + "/home/.local/share/quellmark" : string());
     }
 }
 
 TEST_F(GameFolders, PlayerSaveFolderFollowsXdgDataHome) {
     Folder("usr/bin");
     Folder("usr/share/quellmark/Scenario");
-    const string exe = root_ + "/usr/bin/quellmark";
+    const string exe = dir_ + "/usr/bin/quellmark";
     struct Case {
         const char* xdg;  // null = unset
         const char* home;
@@ -119,27 +114,27 @@ TEST_F(GameFolders, PlayerSaveFolderFollowsXdgDataHome) {
 TEST_F(GameFolders, InstalledGameSavesIntoAPrivateFolderAndNeverIntoTheShare) {
     Folder("usr/bin");
     Folder("usr/share/quellmark/Scenario");
-    setenv("XDG_DATA_HOME", (root_ + "/home/data").c_str(), 1);
-    ASSERT_TRUE(PlatChooseGameFolders((root_ + "/usr/bin/quellmark").c_str()));
+    setenv("XDG_DATA_HOME", (dir_ + "/home/data").c_str(), 1);
+    ASSERT_TRUE(PlatChooseGameFolders((dir_ + "/usr/bin/quellmark").c_str()));
     ASSERT_EQ(chdir(PlatDataFolder()), 0);
 
     EXPECT_EQ(PlatOpenSaveFile("Data.sav"), nullptr);  // nothing yet: the reset file applies
     // A save the game's folder holds is read while the player's folder has none.
-    WriteTestFile(root_ + "/usr/share/quellmark/Data.sav", std::vector<uint8_t>(896, 5));
+    WriteTestFile(dir_ + "/usr/share/quellmark/Data.sav", std::vector<uint8_t>(896, 5));
     FILE* left = PlatOpenSaveFile("Data.sav");
     ASSERT_NE(left, nullptr);
     EXPECT_EQ(std::fgetc(left), 5);
     std::fclose(left);
-    std::remove((root_ + "/usr/share/quellmark/Data.sav").c_str());
+    std::remove((dir_ + "/usr/share/quellmark/Data.sav").c_str());
 
     const std::vector<uint8_t> bytes(896, 7);
     ASSERT_TRUE(PlatWriteSaveFile("Data.sav", bytes.data(), bytes.size()));
-    const string saves = root_ + "/home/data/quellmark";
+    const string saves = dir_ + "/home/data/quellmark";
     EXPECT_EQ(ReadTestFile(saves + "/Data.sav"), bytes);
     // The folder and the parent it needed are the player's alone.
     EXPECT_EQ(Mode(saves), mode_t(0700));
-    EXPECT_EQ(Mode(root_ + "/home/data"), mode_t(0700));
-    EXPECT_NE(access((root_ + "/usr/share/quellmark/Data.sav").c_str(), F_OK), 0);
+    EXPECT_EQ(Mode(dir_ + "/home/data"), mode_t(0700));
+    EXPECT_NE(access((dir_ + "/usr/share/quellmark/Data.sav").c_str(), F_OK), 0);
     EXPECT_NE(access((saves + "/Data.sav.tmp").c_str(), F_OK), 0);
 
     FILE* f = PlatOpenSaveFile("Data.sav");
@@ -158,23 +153,23 @@ TEST_F(GameFolders, InstalledGameSavesIntoAPrivateFolderAndNeverIntoTheShare) {
 TEST_F(GameFolders, PlayerFolderThatCannotBeMadeFailsTheSave) {
     Folder("usr/bin");
     Folder("usr/share/quellmark/Scenario");
-    WriteTestFile(root_ + "/blocker", {1});
-    setenv("XDG_DATA_HOME", (root_ + "/blocker/data").c_str(), 1);
-    ASSERT_TRUE(PlatChooseGameFolders((root_ + "/usr/bin/quellmark").c_str()));
+    WriteTestFile(dir_ + "/blocker", {1});
+    setenv("XDG_DATA_HOME", (dir_ + "/blocker/data").c_str(), 1);
+    ASSERT_TRUE(PlatChooseGameFolders((dir_ + "/usr/bin/quellmark").c_str()));
     const std::vector<uint8_t> bytes(896, 7);
     EXPECT_FALSE(PlatWriteSaveFile("Data.sav", bytes.data(), bytes.size()));
-    EXPECT_EQ(ReadTestFile(root_ + "/blocker"), std::vector<uint8_t>{1});
+    EXPECT_EQ(ReadTestFile(dir_ + "/blocker"), std::vector<uint8_t>{1});
 }
 
 TEST_F(GameFolders, PortableFolderKeepsItsSaveBesideTheGame) {
     Folder("game/Scenario");
-    const string game = root_ + "/game";
+    const string game = dir_ + "/game";
     ASSERT_TRUE(PlatChooseGameFolders((game + "/quellmark").c_str()));
     ASSERT_EQ(chdir(game.c_str()), 0);
     const std::vector<uint8_t> bytes(896, 9);
     ASSERT_TRUE(PlatWriteSaveFile("Data.sav", bytes.data(), bytes.size()));
     EXPECT_EQ(ReadTestFile(game + "/Data.sav"), bytes);
-    EXPECT_NE(access((root_ + "/home").c_str(), F_OK), 0);  // nothing in the player's home
+    EXPECT_NE(access((dir_ + "/home").c_str(), F_OK), 0);  // nothing in the player's home
 }
 
 // A copied game folder that cannot be written to: saves go to the player's folder, and the
@@ -182,12 +177,12 @@ TEST_F(GameFolders, PortableFolderKeepsItsSaveBesideTheGame) {
 TEST_F(GameFolders, ReadOnlyGameFolderSavesIntoThePlayersFolder) {
     if (geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
     Folder("game/Scenario");
-    const string game = root_ + "/game";
+    const string game = dir_ + "/game";
     const std::vector<uint8_t> old(896, 3), fresh(896, 4);
     WriteTestFile(game + "/Data.sav", old);
     ASSERT_EQ(chmod(game.c_str(), 0555), 0);
     ASSERT_TRUE(PlatChooseGameFolders((game + "/quellmark").c_str()));
-    EXPECT_EQ(PlatSaveFolder(), root_ + "/home/.local/share/quellmark");
+    EXPECT_EQ(PlatSaveFolder(), dir_ + "/home/.local/share/quellmark");
     ASSERT_EQ(chdir(game.c_str()), 0);
     FILE* f = PlatOpenSaveFile("Data.sav");
     ASSERT_NE(f, nullptr);
@@ -196,7 +191,7 @@ TEST_F(GameFolders, ReadOnlyGameFolderSavesIntoThePlayersFolder) {
     std::fclose(f);
     EXPECT_EQ(back, old);
     ASSERT_TRUE(PlatWriteSaveFile("Data.sav", fresh.data(), fresh.size()));
-    EXPECT_EQ(ReadTestFile(root_ + "/home/.local/share/quellmark/Data.sav"), fresh);
+    EXPECT_EQ(ReadTestFile(dir_ + "/home/.local/share/quellmark/Data.sav"), fresh);
     EXPECT_EQ(ReadTestFile(game + "/Data.sav"), old);
     chmod(game.c_str(), 0755);
 }

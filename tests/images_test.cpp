@@ -14,10 +14,8 @@
 
 namespace {
 
-// A game folder whose CG holds links to the built pictures, less the ones named.
-std::string GameWithout(const std::vector<std::string>& missing) {
-    const std::string dir = MakeTempFolder();
-    mkdir((dir + "/CG").c_str(), 0755);
+// Fills the test's CG folder with links to the built pictures, less the ones named.
+void LinkPicturesWithout(const std::vector<std::string>& missing) {
     const std::string cg = std::string(QM_GAME_DIR) + "/CG";
     DIR* d = opendir(cg.c_str());
     while (dirent* e = d ? readdir(d) : nullptr) {
@@ -25,16 +23,14 @@ std::string GameWithout(const std::vector<std::string>& missing) {
         if (name[0] == '.') continue;
         bool skip = false;
         for (const std::string& m : missing) skip = skip || name == m;
-        if (!skip && symlink((cg + "/" + name).c_str(), (dir + "/CG/" + name).c_str()) != 0) ADD_FAILURE();
+        if (!skip && symlink((cg + "/" + name).c_str(), ("CG/" + name).c_str()) != 0) ADD_FAILURE();
     }
     if (d) closedir(d);
-    return dir;
 }
 
-class ImageSet : public ::testing::Test {
+class ImageSet : public InTempGameFolder {
 protected:
     void SetUp() override {
-        ASSERT_NE(getcwd(oldDir_, sizeof oldDir_), nullptr);
         PlatSetScripted(true);
         ReleaseSystemImages();
         for (ImageEntry& e : BackgroundTable) e = ImageEntry{};
@@ -43,13 +39,11 @@ protected:
     void TearDown() override {
         ReleaseSystemImages();
         ReleaseScene();
-        ASSERT_EQ(chdir(oldDir_), 0);
     }
-    char oldDir_[4096];
 };
 
 TEST_F(ImageSet, LoadsEverySlotAndReadsTheTables) {
-    ASSERT_EQ(chdir(QM_GAME_DIR), 0);
+    LinkPicturesWithout({});
     const int before = PlatMessageBoxCount();
     StartSystemImages();
     while (ContinueSystemImages()) {
@@ -71,8 +65,7 @@ TEST_F(ImageSet, LoadsEverySlotAndReadsTheTables) {
 }
 
 TEST_F(ImageSet, AMissingPictureIsNamedOnceAndTheRestStayEmpty) {
-    const std::string dir = GameWithout({"cursor.tis"});
-    ASSERT_EQ(chdir(dir.c_str()), 0);
+    LinkPicturesWithout({"cursor.tis"});
     const int before = PlatMessageBoxCount();
     StartSystemImages();
     while (ContinueSystemImages()) {
@@ -89,7 +82,7 @@ TEST_F(ImageSet, AMissingPictureIsNamedOnceAndTheRestStayEmpty) {
 }
 
 TEST_F(ImageSet, SceneReleaseKeepsTheCurrentBackground) {
-    ASSERT_EQ(chdir(QM_GAME_DIR), 0);
+    LinkPicturesWithout({});
     for (int n : {3, 5, 7}) ASSERT_TRUE(EnsureBackground(n));
     ASSERT_TRUE(EnsureCharacter(1));
     ForePage().imageNumber = 5;

@@ -10,10 +10,11 @@
 #include "platform/harness.h"
 #include "platform/platform.h"
 #include "screens/title.h"
+#include "tests/test_support.h"
 
 namespace {
 
-class RealEvents : public ::testing::Test {
+class RealEvents : public InBuiltGameFolder {
 protected:
     static void SetUpTestSuite() {
         ASSERT_TRUE(PlatInit(true));
@@ -21,8 +22,6 @@ protected:
     }
     static void TearDownTestSuite() { PlatShutdown(); }
     void SetUp() override {
-        ASSERT_NE(getcwd(oldDir_, sizeof oldDir_), nullptr);
-        ASSERT_EQ(chdir(QM_GAME_DIR), 0);
         PlatSetScripted(false);
         PlatSetUnpaced(true);
         CreateKeyboard();
@@ -35,7 +34,6 @@ protected:
     void TearDown() override {
         PlatSetUnpaced(false);
         PlatSetScripted(true);
-        ASSERT_EQ(chdir(oldDir_), 0);
     }
     // What the message loop does: the pending events, then one frame.
     static void Frame() {
@@ -49,7 +47,6 @@ protected:
         PlatPostInputEvent(kButtonUp, x, y, 0);
         Frame();
     }
-    char oldDir_[4096];
 };
 
 // はじめから on the title.

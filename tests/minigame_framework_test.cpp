@@ -34,25 +34,15 @@ TEST(MiniGameRandom, KnownSeedsGiveKnownDraws) {
 }
 
 // A folder holding the key-ring pictures but the second, entered for the test.
-class MiniGamePictures : public ::testing::Test {
+class MiniGamePictures : public InTempGameFolder {
 protected:
-    void SetUp() override {
-        ASSERT_NE(getcwd(oldDir_, sizeof oldDir_), nullptr);
-        const std::string dir = MakeTempFolder();
-        ASSERT_EQ(chdir(dir.c_str()), 0);
-        mkdir("CG", 0755);
-        PlatSetScripted(true);
-    }
-    void TearDown() override {
-        ReleaseMiniGame2Images();
-        ASSERT_EQ(chdir(oldDir_), 0);
-    }
+    void SetUp() override { PlatSetScripted(true); }
+    void TearDown() override { ReleaseMiniGame2Images(); }
     static void WritePicture(const char* path) {
         std::vector<uint8_t> bmp = MakeBmp(2, 2, {0xFF102030u, 0xFF102030u, 0xFF102030u, 0xFF102030u});
         InvertTisBytes(bmp.data(), bmp.size());
         WriteTestFile(path, bmp);
     }
-    char oldDir_[4096];
 };
 
 TEST_F(MiniGamePictures, AMissingPictureStopsTheSetAndIsNamedOnce) {

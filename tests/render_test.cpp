@@ -177,9 +177,7 @@ TEST_F(Render, AFrameWithMoreDrawsThanTheRecordKeepsComposesTheKeptOnes) {
 TEST_F(Render, ComposingOnlyTheChangesEqualsComposingEverythingThroughARandomPlay) {
     // The shipped game played by random clicks: after every frame, the canvas composed from
     // the frame before plus the changed area must equal the frame composed from nothing.
-    char oldDir[4096];
-    ASSERT_NE(getcwd(oldDir, sizeof oldDir), nullptr);
-    ASSERT_EQ(chdir(QM_GAME_DIR), 0);
+    TempGameFolder game(TempGameFolder::kBuilt);
     PlatSetQuietMessageBoxes(true);
     CreateKeyboard();
     CreateMouse();
@@ -208,7 +206,6 @@ TEST_F(Render, ComposingOnlyTheChangesEqualsComposingEverythingThroughARandomPla
     EXPECT_GT(after.partial - before.partial, 100);  // the play did compose partly
     EXPECT_GT(after.skipped - before.skipped, 100);
     PlatSetQuietMessageBoxes(false);
-    ASSERT_EQ(chdir(oldDir), 0);
 }
 
 TEST_F(Render, UndecodablePicturesAreRefused) {

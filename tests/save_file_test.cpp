@@ -26,14 +26,10 @@ namespace {
 
 using std::string;
 
-// A game folder of its own (the built pictures linked in) holding the save file.
-class SaveFile : public ::testing::Test {
+// A game folder of its own (the built game linked in) holding the save file.
+class SaveFile : public InBuiltGameFolder {
 protected:
     void SetUp() override {
-        ASSERT_NE(getcwd(oldDir_, sizeof oldDir_), nullptr);
-        folder_ = MakeTempFolder();
-        ASSERT_EQ(symlink((string(QM_GAME_DIR) + "/CG").c_str(), (folder_ + "/CG").c_str()), 0);
-        ASSERT_EQ(chdir(folder_.c_str()), 0);
         PlatSetScripted(true);
         for (ImageEntry& e : CharacterTable) e = ImageEntry{};
         for (ImageEntry& e : BackgroundTable) e = ImageEntry{};
@@ -43,10 +39,7 @@ protected:
         g_bgmNo = -1;
         StartText(Sjis(u8"*スタート|はじめ\r\nあ[l]\r\n*name|つぎ\r\nい[l]\r\n"));
     }
-    void TearDown() override {
-        ReleaseScene();
-        ASSERT_EQ(chdir(oldDir_), 0);
-    }
+    void TearDown() override { ReleaseScene(); }
     std::vector<uint8_t> Plain() {
         std::vector<uint8_t> bytes = ReadTestFile("Data.sav");
         UnscrambleSave(bytes.data(), int(bytes.size()));
@@ -63,8 +56,6 @@ protected:
         ScrambleSave(plain.data(), kSaveFileSize);
         WriteTestFile("Data.sav", plain);
     }
-    char oldDir_[4096];
-    string folder_;
 };
 
 void SetExamplePoint() {

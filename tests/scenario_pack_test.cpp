@@ -25,14 +25,13 @@ const char kScenario[] =
     u8"; 注釈\n*start|始まり\nあいう[l]\nえお\\\nかき[ct]\n[eval exp=\"e.1 = 2\"][playse 30]ABCー！\n";
 
 TEST(ScenarioPack, GameReadsAPackedFileByteForByte) {
-    char oldDir[4096];
-    ASSERT_NE(getcwd(oldDir, sizeof oldDir), nullptr);
-    ASSERT_EQ(chdir(MakeTempFolder().c_str()), 0);
-    mkdir("Scenario", 0755);
-    WriteTestFile("Scenario/prolog0.tis", Pack(kScenario));
-    std::memset(ScenarioText, 0x55, 4096);
-    EXPECT_TRUE(ReadScenarioFile());
-    ASSERT_EQ(chdir(oldDir), 0);
+    {
+        TempGameFolder game;
+        mkdir("Scenario", 0755);
+        WriteTestFile("Scenario/prolog0.tis", Pack(kScenario));
+        std::memset(ScenarioText, 0x55, 4096);
+        EXPECT_TRUE(ReadScenarioFile());
+    }
 
     string expected = Sjis(kScenario);
     for (size_t at = 0; (at = expected.find('\n', at)) != string::npos; at += 2) expected.insert(at, "\r");

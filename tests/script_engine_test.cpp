@@ -162,20 +162,14 @@ TEST_F(ScriptTest, FragmentCopyIsBounded) {
     EXPECT_EQ(ScenarioText[kScenarioTextSize - 1], 0);
 }
 
-class ScenarioFile : public ::testing::Test {
+class ScenarioFile : public InTempGameFolder {
 protected:
-    void SetUp() override {
-        ASSERT_NE(getcwd(oldDir_, sizeof oldDir_), nullptr);
-        ASSERT_EQ(chdir(MakeTempFolder().c_str()), 0);
-        mkdir("Scenario", 0755);
-    }
-    void TearDown() override { ASSERT_EQ(chdir(oldDir_), 0); }
+    void SetUp() override { mkdir("Scenario", 0755); }
     static std::vector<uint8_t> Stored(const string& text) {
         std::vector<uint8_t> v;
         for (char c : text) v.push_back(ScrambleScenarioByte(uint8_t(c)));
         return v;
     }
-    char oldDir_[4096];
 };
 
 TEST_F(ScenarioFile, MissingFileIsReportedAndKeepsTheText) {

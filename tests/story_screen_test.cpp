@@ -19,11 +19,9 @@
 namespace {
 
 // A story with the real pictures of the built game folder, no window.
-class StoryScreen : public ::testing::Test {
+class StoryScreen : public InBuiltGameFolder {
 protected:
     void SetUp() override {
-        ASSERT_NE(getcwd(oldDir_, sizeof oldDir_), nullptr);
-        ASSERT_EQ(chdir(QM_GAME_DIR), 0);
         PlatSetScripted(true);
         for (ImageEntry& e : CharacterTable) e = ImageEntry{};
         for (ImageEntry& e : BackgroundTable) e = ImageEntry{};
@@ -36,13 +34,11 @@ protected:
     }
     void TearDown() override {
         ReleaseScene();
-        ASSERT_EQ(chdir(oldDir_), 0);
     }
     void Run(const char* utf8Script, int steps) {
         StartText(Sjis(utf8Script));
         for (int i = 0; i < steps; ++i) ScriptFrame();
     }
-    char oldDir_[4096];
 };
 
 TEST_F(StoryScreen, PosPlacesByThirdsOfTheRoomLeft) {

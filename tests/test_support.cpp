@@ -6,13 +6,47 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
+namespace {
+namespace fs = std::filesystem;
+
+// The folders MakeTempFolder made, removed at exit: each test runs in a process of its own.
+std::vector<std::string>& MadeFolders() {
+    static std::vector<std::string> folders;
+    return folders;
+}
+
+void RemoveMadeFolders() {
+    for (const std::string& f : MadeFolders()) RemoveFolder(f);
+}
+}  // namespace
+
 std::string MakeTempFolder() {
-    char pattern[] = "/tmp/quellmark-test-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    return made ? made : "/tmp";
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/quellmark-test-XXXXXX";
+    const char* made = mkdtemp(pattern.data());
+    if (!made) {
+        ADD_FAILURE() << "cannot make a temporary folder";
+        return "/nonexistent";
+    }
+    if (MadeFolders().empty()) std::atexit(RemoveMadeFolders);
+    MadeFolders().push_back(made);
+    return made;
+}
+
+void RemoveFolder(const std::string& path) {
+    std::error_code ec;
+    // Tests make folders read-only on purpose: give them back first. symlink_status, so a link
+    // to the built game is never followed.
+    if (fs::symlink_status(path, ec).type() != fs::file_type::directory) return;
+    fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
+    for (fs::recursive_directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec))
+        if (it->symlink_status(ec).type() == fs::file_type::directory)
+            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(path, ec);
 }
 
 void WriteTestFile(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -76,11 +110,22 @@ std::string Sjis(const char* utf8) {
     return n < 0 ? std::string() : std::string(out, size_t(n));
 }
 
-void InTempGameFolder::SetUp() {
-    ASSERT_NE(getcwd(oldDir_, sizeof oldDir_), nullptr);
+TempGameFolder::TempGameFolder(Kind kind) {
+    char old[4096];
+    if (!getcwd(old, sizeof old)) ADD_FAILURE() << "no working directory";
+    oldDir_ = old;
     dir_ = MakeTempFolder();
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
-    mkdir("CG", 0755);
+    if (kind == kEmpty) {
+        mkdir((dir_ + "/CG").c_str(), 0755);
+    } else {
+        for (const char* sub : {"CG", "Sound", "Scenario"})
+            if (symlink((std::string(QM_GAME_DIR) + "/" + sub).c_str(), (dir_ + "/" + sub).c_str()) != 0)
+                ADD_FAILURE() << "cannot link the built " << sub;
+    }
+    if (chdir(dir_.c_str()) != 0) ADD_FAILURE() << "cannot enter " << dir_;
 }
 
-void InTempGameFolder::TearDown() { ASSERT_EQ(chdir(oldDir_), 0); }
+TempGameFolder::~TempGameFolder() {
+    if (chdir(oldDir_.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << oldDir_;
+    RemoveFolder(dir_);
+}

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
-// A fresh empty folder under the system's temporary folder, removed by the caller if wanted.
+// A fresh empty folder under $TMPDIR (else /tmp), removed when the test program ends.
 std::string MakeTempFolder();
+// Removes a folder and all it holds, read-only parts included; links are removed, never followed.
+void RemoveFolder(const std::string& path);
 void WriteTestFile(const std::string& path, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> ReadTestFile(const std::string& path);
 // An uncompressed 32-bit BMP of the given ARGB pixels, rows top to bottom.
@@ -16,12 +18,34 @@ std::vector<uint8_t> MakeBmp(int width, int height, const std::vector<uint32_t>&
 // The code-page-932 bytes of a UTF-8 text, as the game's own strings hold them.
 std::string Sjis(const char* utf8);
 
-// Runs each test in a fresh temporary folder holding an empty CG folder, as a game folder
-// would, and goes back to the previous working directory afterwards.
+// A fresh temporary game folder, entered while the object lives; afterwards the previous
+// working directory is entered again and the folder removed.
+class TempGameFolder {
+public:
+    enum Kind {
+        kEmpty,  // an empty CG folder
+        kBuilt,  // the built game's CG, Sound and Scenario linked in
+    };
+    explicit TempGameFolder(Kind kind = kEmpty);
+    ~TempGameFolder();
+    TempGameFolder(const TempGameFolder&) = delete;
+    TempGameFolder& operator=(const TempGameFolder&) = delete;
+    const std::string& dir() const { return dir_; }
+
+private:
+    std::string dir_, oldDir_;
+};
+
+// Runs each test in a fresh temporary game folder (an empty CG folder, or the built game
+// linked in), left and removed after TearDown.
 class InTempGameFolder : public ::testing::Test {
 protected:
-    void SetUp() override;
-    void TearDown() override;
-    std::string dir_;
-    char oldDir_[4096];
+    explicit InTempGameFolder(TempGameFolder::Kind kind = TempGameFolder::kEmpty) : folder_(kind) {}
+    TempGameFolder folder_;
+    const std::string dir_ = folder_.dir();
+};
+
+class InBuiltGameFolder : public InTempGameFolder {
+protected:
+    InBuiltGameFolder() : InTempGameFolder(TempGameFolder::kBuilt) {}
 };

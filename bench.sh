@@ -7,7 +7,7 @@
 # wait and peak memory through the title and a story page.
 set -euo pipefail
 cd "$(dirname "$0")"
-tools/deps.sh
+tools/deps.sh --dev
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build build -j "$(nproc)" > /dev/null
 out=$(mktemp)

@@ -3,10 +3,11 @@
 # under AddressSanitizer and UndefinedBehaviorSanitizer, and a short run of each fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")"
-tools/deps.sh
+tools/deps.sh --dev
 jobs=$(nproc)
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# BUILD_TESTING on: ./play.sh leaves it off in the same build folder.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j 2
 # The Debian package: its files, its dependencies and lintian.
@@ -15,7 +16,7 @@ tests/deb_test.sh build
 # Sanitizers. Leak reports are off: fontconfig and the sound drivers keep allocations for the
 # life of the process that LeakSanitizer cannot tell from ours.
 # The pacing and real-window tests measure time, which the sanitizers stretch.
-cmake -S . -B build-asan -DQM_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build-asan -DQM_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j 2 -E 'pace|window'

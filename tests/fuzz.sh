@@ -13,7 +13,7 @@ case "${1:-}" in
   *) limit=(-max_total_time="$1") ;;
 esac
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DQM_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-cmake --build build-fuzz -j "$(nproc)" --target fuzz_scenario fuzz_picture $([ -e fuzz/fuzz_savefile.cpp ] && echo fuzz_savefile) > /dev/null
+cmake --build build-fuzz -j "$(nproc)" --target fuzz_scenario fuzz_picture fuzz_savefile > /dev/null
 game=build/game
 seeds=build-fuzz/seeds
 rm -rf "$seeds"

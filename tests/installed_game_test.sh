@@ -5,13 +5,18 @@
 # and exits with 1.
 set -uo pipefail
 build=$1
+here=$(cd "$(dirname "$0")" && pwd)
 for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "installed-game test needs $tool"; exit 1; }
 done
 tmp=$(mktemp -d)
-xvfb=""
 game_pid=""
-trap 'kill $game_pid $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$tmp"' EXIT
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+  declare -F xvfb_stop >/dev/null && xvfb_stop
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
 fail() { echo "$*"; [ -f "$tmp/out" ] && cat "$tmp/out"; exit 1; }
 
 stage=$tmp/stage
@@ -34,22 +39,18 @@ status=$?
 grep -q "Scenario" "$tmp/out" || fail "no message about the missing data"
 rm "$tmp/out"
 
-fifo=$tmp/fifo
-mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-xvfb=$!
-read -r -t 10 number < "$fifo" || fail "Xvfb did not start"
+. "$here/xvfb.sh" 1024x768x24
+trap cleanup EXIT  # xvfb.sh set its own
 mkdir -p "$tmp/home" "$tmp/elsewhere" "$tmp/runtime" "$tmp/links"
 chmod 700 "$tmp/runtime"
 # Started through a link elsewhere, as from a folder on the PATH: the data is found from
 # where the program really is.
 ln -s "$program" "$tmp/links/quellmark"
 saves=$tmp/xdg-data/quellmark
-(cd "$tmp/elsewhere" && exec env DISPLAY=":$number" HOME="$tmp/home" XDG_DATA_HOME="$tmp/xdg-data" \
+(cd "$tmp/elsewhere" && exec env HOME="$tmp/home" XDG_DATA_HOME="$tmp/xdg-data" \
   XDG_CONFIG_HOME="$tmp/xdg-config" XDG_CACHE_HOME="$tmp/xdg-cache" XDG_STATE_HOME="$tmp/xdg-state" \
   XDG_RUNTIME_DIR="$tmp/runtime" QUELLMARK_NO_DIALOGS=1 SDL_AUDIODRIVER=dummy "$tmp/links/quellmark") > "$tmp/out" 2>&1 &
 game_pid=$!
-export DISPLAY=":$number"
 id=""
 for _ in $(seq 100); do
   id=$(xdotool search --name '^Quellmark-Trial ver 0.91$' 2>/dev/null | head -n1)

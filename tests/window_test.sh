@@ -3,19 +3,15 @@
 # library in the process, and Escape ending it with status 0 within a second.
 set -uo pipefail
 game=$1
+here=$(cd "$(dirname "$0")" && pwd)
 for tool in Xvfb xwininfo xdotool; do
   command -v "$tool" >/dev/null || { echo "window test needs $tool"; exit 1; }
 done
-# Xvfb picks a free display itself and tells us which, so parallel runs never share one.
-fifo=$(mktemp -u)
-mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-xvfb=$!
+. "$here/xvfb.sh" 1024x768x24
+tmp=$(mktemp -d)
 game_pid=""
-trap 'kill $game_pid $xvfb 2>/dev/null; wait 2>/dev/null; rm -f "$fifo"' EXIT
-read -r -t 10 number < "$fifo" || { echo "Xvfb did not start"; exit 1; }
-export DISPLAY=":$number"
-export XDG_CONFIG_HOME=$(mktemp -d)  # the player's settings stay the player's
+trap '[ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null; xvfb_stop; rm -rf "$tmp"' EXIT
+export XDG_CONFIG_HOME=$tmp  # the player's settings stay the player's
 QUELLMARK_NO_DIALOGS=1 "$game" &
 game_pid=$!
 id=""

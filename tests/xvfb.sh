@@ -1,6 +1,7 @@
 # xvfb.sh -- sourced by scripts that need a real X display: starts Xvfb on a display of its
 # own (it picks a free one and tells us which), optionally with a window manager, and stops
-# them when the script exits. Usage: . tests/xvfb.sh [SCREEN] [wm]
+# them when the script exits. Usage: . tests/xvfb.sh [SCREEN] [wm] (give SCREEN when the
+# sourcing script has arguments of its own: they would be taken for it)
 xvfb_screen=${1:-1024x768x24}
 fifo=$(mktemp -u)
 mkfifo "$fifo"

@@ -4,6 +4,7 @@
 #include "app/input.h"
 #include "audio/sound.h"
 #include "app/compose.h"
+#include "common/texts.h"
 #include "gfx/images.h"
 #include "minigames/minigame.h"
 #include "platform/platform.h"
@@ -112,7 +113,7 @@ int RunFrame() {
             break;
         default:
             // Close the frame unshown, so the next one starts clean and keeps the pace.
-            PlatMessageBox("g_frameNoの値が問題です。", "ERROR");
+            PlatMessageBox(kTextBadGameMode, kTextErrorCaption);
             PlatEndFrame(false);
             return 0;
     }

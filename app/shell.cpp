@@ -4,6 +4,7 @@
 #include "app/frame.h"
 #include "app/input.h"
 #include "audio/sound.h"
+#include "common/texts.h"
 #include "gfx/fonts.h"
 #include "gfx/images.h"
 #include "platform/platform.h"
@@ -33,8 +34,8 @@ bool GameStartup(bool headless) {
     // The title's pictures decode while the graphics stack starts (a tenth of a second).
     PrefetchTitlePictures();
     if (!PlatInit(headless)) return false;
-    if (!PlatCreateWindow("Quellmark-Trial ver 0.91", 800, 600)) {
-        PlatMessageBox("DirectXデバイス生成失敗", "ERROR");
+    if (!PlatCreateWindow(kTextWindowTitle, 800, 600)) {
+        PlatMessageBox(kTextNoWindow, kTextErrorCaption);
         return false;
     }
     g_isActive = 1;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "common/texts.h"
 #include "platform/plat_audio.h"
 #include "platform/platform.h"
 
@@ -167,7 +168,7 @@ bool InitSound() {
     ResetTable();
     for (bool& t : s_batchTried) t = false;
     if (!PlatOpenAudio()) {
-        PlatMessageBox("DirectMusicPerformance8オブジェクトの作成に失敗", "ERROR");
+        PlatMessageBox(kTextNoSoundDevice, kTextErrorCaption);
         return false;
     }
     // The extra paths are gains of our own on the device's channels: nothing can fail here.
@@ -178,7 +179,7 @@ bool InitSound() {
     // Game files are opened relative to the working directory; keep its length check.
     char dir[260];
     if (PlatCurrentDirectory(dir, sizeof dir) == 0) {
-        PlatMessageBox("CurrentDirectoryの取得に失敗", "ERROR");
+        PlatMessageBox(kTextNoCurrentDirectory, kTextErrorCaption);
         return false;
     }
     return true;
@@ -194,7 +195,7 @@ bool LoadSound(int number, const char* sjisPath) {
     g_soundLoops[number] = 0;
     g_pSegment[number] = PlatLoadSound(sjisPath);
     if (!g_pSegment[number]) {
-        PlatMessageBox("MIDIファイルのロードに失敗", "ERROR");
+        PlatMessageBox(kTextSoundNotLoaded, kTextErrorCaption);
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 // fonts.cpp -- creating the fonts from their fixed descriptions, and drawing text with them.
 #include "gfx/fonts.h"
 
+#include "common/texts.h"
 
 PlatFont* MessageFont;
 PlatFont* SmallFont;
@@ -23,10 +24,10 @@ struct FontDescription {
 // In creation order. The faces are the game's names; the platform finds a Japanese face
 // of that kind (gothic or mincho) on this system.
 const FontDescription kFonts[] = {
-    {&MessageFont, 32, 12, false, "ＭＳ ゴシック"}, {&SmallFont, 12, 6, false, "ＭＳ 明朝"},
-    {&MediumFont, 18, 9, false, "ＭＳ 明朝"},       {&Font20, 20, 10, false, "ＭＳ 明朝"},
-    {&ItalicFont, 30, 15, true, "ＭＳ ゴシック"},   {&Font26, 26, 13, false, "ＭＳ ゴシック"},
-    {&TinyFont, 8, 4, false, "ＭＳ 明朝"},
+    {&MessageFont, 32, 12, false, kTextGothicFace}, {&SmallFont, 12, 6, false, kTextMinchoFace},
+    {&MediumFont, 18, 9, false, kTextMinchoFace},   {&Font20, 20, 10, false, kTextMinchoFace},
+    {&ItalicFont, 30, 15, true, kTextGothicFace},   {&Font26, 26, 13, false, kTextGothicFace},
+    {&TinyFont, 8, 4, false, kTextMinchoFace},
 };
 
 }  // namespace
@@ -39,9 +40,7 @@ void CreateFonts() {
     }
     // Without a Japanese font the game still plays; the player is told why it has no text.
     if (missing)
-        PlatMessageBox("日本語フォントが見つかりません。文字を表示できません。"
-                       "（fonts-ipafont-gothic と fonts-ipafont-mincho を入れてください）",
-                       "ERROR");
+        PlatMessageBox(kTextNoJapaneseFont, kTextErrorCaption);
 }
 
 void ReleaseFonts() {

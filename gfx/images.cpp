@@ -5,6 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "common/texts.h"
 #include "gfx/tis.h"
 
 PlatTexture* TitleTex[2];
@@ -30,15 +31,6 @@ ImageEntry CharacterTable[kCharacterCount];
 
 namespace {
 
-// Game text is compiled as code page 932, so these literals are the bytes the game uses.
-const char kTitlePattern[] = ".\\CG\\タイトル%d.tis";
-const char kLoadingPattern[] = ".\\CG\\ロード%d.tis";
-const char kBackgroundPattern[] = ".\\CG\\背景%d.tis";
-const char kCharacterPattern[] = ".\\CG\\立ち絵%d.tis";
-const char kTextWindowPath[] = ".\\CG\\テキスト背景.tis";
-const char kChoicePath[] = ".\\CG\\選択背景.tis";
-const char kLoadFailedCaption[] = "読み込み失敗";
-
 // Paths are Shift-JIS; the number is plain decimal.
 void FormatPath(char out[256], const char* pattern, int n) { std::snprintf(out, 256, pattern, n); }
 
@@ -56,8 +48,8 @@ bool LoadNumberedSlot(PlatTexture** slot, const char* pattern, int n) {
 
 }  // namespace
 
-void BackgroundPath(int n, char out[256]) { FormatPath(out, kBackgroundPattern, n); }
-void CharacterPath(int n, char out[256]) { FormatPath(out, kCharacterPattern, n); }
+void BackgroundPath(int n, char out[256]) { FormatPath(out, kPathBackgroundPattern, n); }
+void CharacterPath(int n, char out[256]) { FormatPath(out, kPathCharacterPattern, n); }
 
 PlatTexture* LoadPictureTexture(const char* sjisPath, bool reportFailure) {
     uint8_t* data = nullptr;
@@ -68,7 +60,7 @@ PlatTexture* LoadPictureTexture(const char* sjisPath, bool reportFailure) {
         FreeTisFile(data);
     }
     if (!texture) {
-        if (reportFailure) PlatMessageBox(sjisPath, kLoadFailedCaption);
+        if (reportFailure) PlatMessageBox(sjisPath, kTextPictureNotLoaded);
         return nullptr;
     }
     char utf8[256];
@@ -105,8 +97,8 @@ struct ImageStep {
     int index;
 };
 const ImageStep kImageSteps[] = {
-    {&TitleTex[0], kTitlePattern, 0},
-    {&TitleTex[1], kTitlePattern, 1},
+    {&TitleTex[0], kPathTitlePattern, 0},
+    {&TitleTex[1], kPathTitlePattern, 1},
     {&StartButtonTex[0], ".\\CG\\startBtn%d.tis", 0},
     {&StartButtonTex[1], ".\\CG\\startBtn%d.tis", 1},
     {&StartButtonTex[2], ".\\CG\\startBtn%d.tis", 2},
@@ -114,10 +106,10 @@ const ImageStep kImageSteps[] = {
     {&SaveScreenTex, ".\\CG\\saveSysBck.tis", 0},
     {&ReturnButtonTex, ".\\CG\\solSysBckBtn.tis", 0},
     {&SlotFrameTex, ".\\CG\\solSysHvr.tis", 0},
-    {&LoadingTex[0], kLoadingPattern, 0},
-    {&LoadingTex[1], kLoadingPattern, 1},
-    {&LoadingTex[2], kLoadingPattern, 2},
-    {&LoadingTex[3], kLoadingPattern, 3},
+    {&LoadingTex[0], kPathLoadingPattern, 0},
+    {&LoadingTex[1], kPathLoadingPattern, 1},
+    {&LoadingTex[2], kPathLoadingPattern, 2},
+    {&LoadingTex[3], kPathLoadingPattern, 3},
     {&MenuButtonTex[0], ".\\CG\\advMn%d.tis", 0},
     {&MenuButtonTex[1], ".\\CG\\advMn%d.tis", 1},
     {&MenuButtonTex[2], ".\\CG\\advMn%d.tis", 2},
@@ -127,10 +119,10 @@ const ImageStep kImageSteps[] = {
     {&WhiteTex, ".\\CG\\white.tis", 0},
     {&BlackTex, ".\\CG\\black.tis", 0},
     {nullptr, nullptr, 0},  // the scene sizes
-    {&TextWindowTex, kTextWindowPath, 0},
+    {&TextWindowTex, kPathTextWindow, 0},
     {&CursorTex, ".\\CG\\cursor.tis", 0},
     {&ClickTex, ".\\CG\\click.tis", 0},
-    {&ChoiceTex, kChoicePath, 0},
+    {&ChoiceTex, kPathChoice, 0},
 };
 constexpr int kImageStepCount = int(sizeof kImageSteps / sizeof kImageSteps[0]);
 
@@ -325,11 +317,11 @@ void ReleaseUnlessShown(ImageEntry* table, int32_t count, int32_t n, const int32
 
 bool EnsureBackground(int32_t n, bool report) {
     // Background 0 is "no picture": there is no file to load and nothing to report.
-    return n != 0 && EnsureEntry(BackgroundTable, kBackgroundCount, n, kBackgroundPattern, report);
+    return n != 0 && EnsureEntry(BackgroundTable, kBackgroundCount, n, kPathBackgroundPattern, report);
 }
 
 bool EnsureCharacter(int32_t n, bool report) {
-    return EnsureEntry(CharacterTable, kCharacterCount, n, kCharacterPattern, report);
+    return EnsureEntry(CharacterTable, kCharacterCount, n, kPathCharacterPattern, report);
 }
 
 void ReleaseBackgroundUnlessShown(int32_t n, const int32_t* shown, int shownCount) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "common/game_state.h"
+#include "common/texts.h"
 #include "gfx/input_state.h"
 #include "audio/sound.h"
 #include "gfx/fonts.h"
@@ -17,12 +18,6 @@ CorridorScene Corridor;
 char CorridorClosingCaption[64];
 
 namespace {
-
-// Out into the night air, with the music of the open.
-const char kSuccessFragment[] =
-    "[image 0 layer=base left=0 top=0][playbgm 2]\\\n"
-    " [jump 0 target=\"*地上へ\"]\n"
-    "[ct]\n";
 
 // A fade level past 255 is a finished fade, not a clear one.
 uint32_t FadeColour(int32_t level) {
@@ -74,7 +69,7 @@ void PrepareCorridor() {
     Corridor.zoom = 1.0f;
     Corridor.started = 0;
     Corridor.closingRect = PlatRect{0, 0, 800, 600};
-    std::snprintf(CorridorClosingCaption, sizeof CorridorClosingCaption, "%s", "ベナ、早くここまで");
+    std::snprintf(CorridorClosingCaption, sizeof CorridorClosingCaption, "%s", kTextCorridorCall);
 }
 
 void CorridorFrame() {
@@ -91,7 +86,7 @@ void CorridorFrame() {
         SetColour(&Corridor.white, FadeColour(Corridor.fadeLevel));
         if (Corridor.fadeLevel >= 255) {
             StopOnPerformance(kSoundBreath);
-            RunScriptFragment(kSuccessFragment);
+            RunScriptFragment(kScriptCorridorOut);
         }
     } else if (g_frameStartTime - Corridor.startTime > kCorridorTimeLimitMs) {
         // Caught: the view sinks and darkens; clicks no longer count and nothing sways.

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "common/game_state.h"
+#include "common/texts.h"
 #include "gfx/input_state.h"
 #include "audio/sound.h"
 #include "gfx/fonts.h"
@@ -110,8 +111,9 @@ void SilenceFootsteps() {
     }
 }
 
+static_assert(sizeof kTextFootstepCounts / sizeof kTextFootstepCounts[0] == kFootstepVoices, "a count a voice");
+
 const char* CrateHearingLine() {
-    static const char* const kCounts[kFootstepVoices] = {"ひとつ", "ふたつ", "みっつ", "よっつ", "いつつ"};
     static char line[64];
     int sounding = 0;
     int32_t loudest = kSilentVolume;
@@ -120,8 +122,9 @@ const char* CrateHearingLine() {
         ++sounding;
         if (g_pathVolume[i] > loudest) loudest = g_pathVolume[i];
     }
-    if (sounding == 0) return "足音…しない";
-    std::snprintf(line, sizeof line, "足音%s…%s", kCounts[sounding - 1], loudest >= kNearVolume ? "近い" : "遠い");
+    if (sounding == 0) return kTextNoFootsteps;
+    std::snprintf(line, sizeof line, kTextFootsteps, kTextFootstepCounts[sounding - 1],
+                  loudest >= kNearVolume ? kTextNear : kTextFar);
     return line;
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "common/game_state.h"
+#include "common/texts.h"
 #include "gfx/input_state.h"
 #include "audio/sound.h"
 #include "gfx/fonts.h"
@@ -23,44 +24,6 @@ namespace {
 constexpr float kThird = 21.333f / 64.0f;
 constexpr float kTwoThirds = 42.666f / 64.0f;
 constexpr int kCandidates = 12;
-
-// An attempt: two exchanges, then the right key continues the story and any other brings the
-// player back to the rings. The backslash joins lines and swallows the space after it.
-const char kKeyFragment[] =
-    "[image 3 layer=base left=0 top=0]\\\n"
-    " 【トゥリ】\n"
-    "「これよ、たぶん。回してみて」[l][playse 30]\n"
-    "[ct]\n"
-    "【ベナ】\n"
-    "「……静かに、いくよ」[l][playse 30]\n"
-    "[ct]\n"
-    "[if exp=\"e.1 == 1\"]\\\n"
-    "　[playbgm 1][jump 0 target=\"*鍵開く\"]\n"
-    "[endif]\\\n"
-    "　【ベナ】\n"
-    "「だめだ、びくともしない」[l][playse 30]\n"
-    "[ct]\n"
-    "【トゥリ】\n"
-    "「じゃあ次のを。早く、見張りが戻ってくる」[l][playse 30]\n"
-    "[ct]\n"
-    "【ベナ】\n"
-    "「わかってる。もう一本だけ」[l][playse 30][slgkey]\n"
-    "[ct]\n";
-
-// Too slow: the guard finds them and the escape ends.
-const char kTimeOutFragment[] =
-    "[image 3 layer=base left=0 top=0][playbgm 1]\\\n"
-    " 【見張り】\n"
-    "「そこで何をしている！」[l][playse 30]\n"
-    "[ct]\n"
-    "ランプの灯りが、二人の顔を照らし出した。[l][playse 30]\n"
-    "[ct]\n"
-    "鍵束がベナの手から落ち、石の床で鳴った。[l][playse 30]\n"
-    "[ct]\n"
-    "地上の夜空は、もう遠かった。[l][playse 30]\n"
-    "[ct]\n"
-    "[gameover 48]\n"
-    "[ct]\n";
 
 struct Vec {
     float x, y;
@@ -189,7 +152,7 @@ void KeyRingFrame() {
                 if (LeftPressed()) {
                     PlayEffect(kSoundKeyTried);
                     if (key.kind == 2) EVariables[kVarRightKey] = 1;
-                    RunScriptFragment(kKeyFragment);
+                    RunScriptFragment(kScriptKeyTried);
                 }
                 // Only the first key under the pointer reacts; keys lying over it show plain.
                 found = true;
@@ -216,7 +179,7 @@ void KeyRingFrame() {
     }
 
     // Last, so running out of time wins over a key tried in the same frame.
-    if (g_frameStartTime - KeyRing.startTime > kKeyRingTimeLimitMs) RunScriptFragment(kTimeOutFragment);
+    if (g_frameStartTime - KeyRing.startTime > kKeyRingTimeLimitMs) RunScriptFragment(kScriptKeyTimeOut);
 }
 
 void DrawKeyRing() {

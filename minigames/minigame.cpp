@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "common/game_state.h"
+#include "common/texts.h"
 #include "gfx/fonts.h"
 #include "gfx/images.h"
 #include "minigames/corridor.h"
@@ -19,12 +20,7 @@ char Captions[kCaptionCount][kCaptionSize];
 
 namespace {
 
-// Game text is compiled as code page 932, so these literals are the bytes the game shows.
-const char* const kCaptionTexts[kCaptionCount] = {
-    "左クリック…木箱から出る",
-    "鍵束アイコン…鍵束を選択、マウスを載せると赤くなる鍵…トゥリがここの鍵だと思う鍵、左クリック…決定",
-    "左クリック…前へ進む",
-};
+static_assert(sizeof kTextCaptions / sizeof kTextCaptions[0] == kCaptionCount, "one caption a scene");
 
 
 }  // namespace
@@ -56,7 +52,7 @@ void DrawMiniGame() {
 void PrepareCaptions() {
     SetQuad(&CaptionBarQuad, 120, 0, 560, 800, 600, 0, 0, 64, 64);
     CaptionRect = PlatRect{20, 563, 780, 597};
-    for (int i = 0; i < kCaptionCount; ++i) std::snprintf(Captions[i], kCaptionSize, "%s", kCaptionTexts[i]);
+    for (int i = 0; i < kCaptionCount; ++i) std::snprintf(Captions[i], kCaptionSize, "%s", kTextCaptions[i]);
 }
 
 void PrepareMiniGames() {

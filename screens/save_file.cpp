@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "audio/sound.h"
+#include "common/texts.h"
 #include "gfx/images.h"
 #include "platform/platform.h"
 #include "screens/slot_screens.h"
@@ -34,8 +35,6 @@ const int kPersistentOrder[] = {6,  7,  8,  21, 22, 23, 24, 25, 26, 27, 30, 31, 
 constexpr int kStartLabelBackground = 1;  // the opening has no saved scene of its own
 constexpr int kLoadedBackPage = 45;
 
-const char kEraseWord[] = "消去";
-const char kStartLabel[] = "スタート";
 
 int SlotOffset(int slot) { return kSaveHeaderSize + kSaveSlotSize * slot; }
 
@@ -201,7 +200,7 @@ bool LoadSlot(int slot) {
         ClearPage();
         StopAtMissingLabel(SavePointLabel);
     }
-    const bool start = std::strcmp(SavePointLabel, kStartLabel) == 0;
+    const bool start = std::strcmp(SavePointLabel, kLabelStart) == 0;
 
     int32_t thumb = FieldNumber(&f, TagDelimiters);
     if (start) thumb = kStartLabelBackground;
@@ -289,6 +288,6 @@ bool WriteSave(const char* word, int slot) {
         ScrambleSave(plain, kSaveFileSize);
         ok = PlatWriteSaveFile(kSaveFileName, plain, kSaveFileSize);
     }
-    if (!ok) PlatMessageBox("セーブデータを書き込めませんでした。前のセーブデータはそのまま残っています。", "ERROR");
+    if (!ok) PlatMessageBox(kTextSaveNotWritten, kTextErrorCaption);
     return ok;
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "common/game_state.h"
+#include "common/texts.h"
 #include "gfx/input_state.h"
 #include "audio/sound.h"
 #include "gfx/fonts.h"
@@ -53,9 +54,8 @@ void LoadTitleResources() {
     SVariables[kVarSoundOn] = 1;
     s_erasedCounter = 0;
     SetQuad(&s_eraseBand, 127, 0, 250, 800, 350, 0, 0, 64, 64);
-    std::snprintf(s_eraseQuestion, sizeof s_eraseQuestion, "%s",
-                  "セーブデータを消去しますか？　　　左クリック…消去　右クリック…戻る");
-    std::snprintf(s_eraseNotice, sizeof s_eraseNotice, "%s", "セーブデータを消去しました。");
+    std::snprintf(s_eraseQuestion, sizeof s_eraseQuestion, "%s", kTextEraseQuestion);
+    std::snprintf(s_eraseNotice, sizeof s_eraseNotice, "%s", kTextErased);
     for (int i = 0; i < kTitleButtonCount; ++i) {
         const PlatRect& r = kButtonPlaces[i];
         SetQuad(&TitleButtons[i].quad, 255, float(r.left), float(r.top), float(r.right), float(r.bottom), 0, 0, 64, 64);
@@ -98,7 +98,7 @@ void SlotListStep() {
             StopSound(kSoundTitleMusic);
             PlayEffect(kSoundLoad);
             LoadSlot(k);
-            std::snprintf(s_loadMessage, sizeof s_loadMessage, "前回の記録は%sの時のものです。", g_lastSaveDate);
+            std::snprintf(s_loadMessage, sizeof s_loadMessage, kTextLastSaveNote, g_lastSaveDate);
             s_loadStart = g_frameStartTime;
             TitleState = TitleLoading;
         }
@@ -112,7 +112,7 @@ void SlotListStep() {
 void EraseStep() {
     if (LeftPressed() && !RightPressed()) {
         // Only a file that was really reset is announced as erased.
-        if (WriteSave("消去", -1)) {
+        if (WriteSave(kEraseWord, -1)) {
             PlayEffect(kSoundErased);
             TitleState = TitleErased;
         } else {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common/game_state.h"
+#include "common/texts.h"
 #include "gfx/input_state.h"
 #include "gfx/fonts.h"
 #include "gfx/images.h"
@@ -263,11 +264,11 @@ void DrawBacklog() {
     }
     // Arrows where there is more to read above or below.
     if (b.olderAbove)
-        DrawText(SmallFont, "▲", -1, kBacklogTextRight - 12, kBacklogTextTop - 16, kBacklogTextRight + 12,
-                 kBacklogTextTop - 2, kFormatCentredLine, 0xFFD6A656u);
+        DrawText(SmallFont, kTextBacklogUp, -1, kBacklogTextRight - 12, kBacklogTextTop - 16,
+                 kBacklogTextRight + 12, kBacklogTextTop - 2, kFormatCentredLine, 0xFFD6A656u);
     if (b.bottom > 0)
-        DrawText(SmallFont, "▼", -1, kBacklogTextRight - 12, kBacklogTextBottom + 2, kBacklogTextRight + 12,
-                 kBacklogTextBottom + 16, kFormatCentredLine, 0xFFD6A656u);
+        DrawText(SmallFont, kTextBacklogDown, -1, kBacklogTextRight - 12, kBacklogTextBottom + 2,
+                 kBacklogTextRight + 12, kBacklogTextBottom + 16, kFormatCentredLine, 0xFFD6A656u);
 }
 
 int BacklogViewUtf8(char* out, int size) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/texts.h"
 #include "platform/platform.h"
 #include "script/backlog.h"
 #include "script/choices.h"
@@ -102,8 +103,8 @@ void ContinueAt(const uint8_t* place) {
 
 void StopAtMissingLabel(const char* name) {
     char text[kLabelNameSize + 64];
-    std::snprintf(text, sizeof text, "ラベル *%s がシナリオにありません。", name);
-    PlatMessageBox(text, "ERROR");
+    std::snprintf(text, sizeof text, kTextMissingLabel, name);
+    PlatMessageBox(text, kTextErrorCaption);
     ScriptRunning = 0;
     ScriptWaiting = 1;
     // A click must not set the script running again: the menu (load, save, hide) stays the way out.

@@ -3,6 +3,7 @@
 #include "script/reading.h"
 
 #include "common/game_state.h"
+#include "common/texts.h"
 #include "gfx/input_state.h"
 #include "gfx/fonts.h"
 #include "gfx/images.h"
@@ -130,6 +131,6 @@ void AutoAdvanceStep() {
 }
 
 void DrawReadingMarks() {
-    if (g_reading.skipping) DrawMark(0, kSkipLeft, "SKIP");
-    if (g_reading.autoOn) DrawMark(1, kAutoLeft, "AUTO");
+    if (g_reading.skipping) DrawMark(0, kSkipLeft, kTextSkipMark);
+    if (g_reading.autoOn) DrawMark(1, kAutoLeft, kTextAutoMark);
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/game_state.h"
+#include "common/texts.h"
 #include "platform/platform.h"
 #include "script/backlog.h"
 #include "script/choices.h"
@@ -84,8 +85,8 @@ bool ReadScenarioFile() {
     FILE* file = PlatOpenGameFile(kScenarioPath, "rb");
     if (!file) {
         char text[300];
-        std::snprintf(text, sizeof text, "Error:Open file [%s]", kScenarioPath);
-        PlatMessageBox(text, "ERROR");
+        std::snprintf(text, sizeof text, kTextScenarioNotOpened, kScenarioPath);
+        PlatMessageBox(text, kTextErrorCaption);
         return false;
     }
     // One byte is kept for the terminator; a longer file is cut there.

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "audio/sound.h"
+#include "common/texts.h"
 #include "gfx/images.h"
 #include "platform/platform.h"
 #include "script/choices.h"
@@ -32,12 +33,6 @@ std::string Utf8(const std::string& sjis) {
     if (n < 0) return "(unreadable)";
     out.resize(size_t(n));
     return out;
-}
-
-std::string Sjis(const char* utf8) {
-    char out[256];
-    const int n = PlatUtf8ToSjis(utf8, std::strlen(utf8), out, sizeof out);
-    return n < 0 ? std::string() : std::string(out, size_t(n));
 }
 
 struct Linter {
@@ -67,9 +62,9 @@ void CollectLabels(Linter& L) {
             if (nameEnd > i + 1 && L.t[nameEnd - 1] == '\r') --nameEnd;
             const std::string name = L.t.substr(i + 1, nameEnd - i - 1);
             if (lineStart) {
-                // Names the program itself looks for: the escape scenes' targets and the start.
-                const bool programTarget =
-                    name == Sjis(u8"鍵開く") || name == Sjis(u8"地上へ") || name == Sjis(u8"スタート");
+                // Names the program itself looks for: the start and the escape scenes' targets.
+                bool programTarget = false;
+                for (const char* label : kProgramLabels) programTarget = programTarget || name == label;
                 if (name.size() > size_t(kLabelBytes))
                     L.Error(line, "label name is " + std::to_string(name.size()) + " bytes; at most " +
                                       std::to_string(kLabelBytes));

@@ -30,6 +30,7 @@ struct PlatState {
     bool scriptedLeft, scriptedRight;
     uint8_t scriptedKeys[256];
     uint64_t nextDeadline;  // performance-counter time the next frame may be presented
+    bool justPaced;         // the frame just ended slept to its deadline
     bool redrawAll;         // the next frame is composed and presented in full (new window contents)
     uint32_t textureEpoch;  // counts texture creations and releases: pointers may be reused
     int width, height;      // the game's screen: 800 x 600 whatever the window's size

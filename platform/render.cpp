@@ -87,18 +87,11 @@ bool PlatImageInfo(const uint8_t* data, size_t length, int* width, int* height) 
 }
 
 struct PlatPicture {
-    SDL_Surface* argb;  // premultiplied ARGB
+    SDL_Surface* argb;  // premultiplied ARGB, only the visible part of a mostly transparent picture
+    int fullW, fullH;   // the whole picture's size
+    int cropX, cropY;   // where the kept part lies in it
+    bool opaque;        // no see-through pixel
 };
-
-PlatPicture* PlatDecodePicture(const uint8_t* data, size_t length) {
-    SDL_Surface* decoded = DecodePicture(data, length);
-    if (!decoded) return nullptr;
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(decoded);
-    if (!argb) return nullptr;
-    Premultiply(argb);
-    return new PlatPicture{argb};
-}
 
 void PlatFreePicture(PlatPicture* picture) {
     if (!picture) return;
@@ -159,13 +152,27 @@ SDL_Surface* KeepVisiblePart(SDL_Surface* argb, int* cropX, int* cropY) {
 
 }  // namespace
 
+// Decoding, premultiplying and cropping all happen here, so the start-up's helper thread does
+// them for the title's pictures while the window opens.
+PlatPicture* PlatDecodePicture(const uint8_t* data, size_t length) {
+    SDL_Surface* decoded = DecodePicture(data, length);
+    if (!decoded) return nullptr;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(decoded);
+    if (!argb) return nullptr;
+    Premultiply(argb);
+    PlatPicture* p = new PlatPicture{argb, argb->w, argb->h, 0, 0, false};
+    p->argb = KeepVisiblePart(argb, &p->cropX, &p->cropY);
+    p->opaque = p->argb->w == p->fullW && p->argb->h == p->fullH && OpaqueEverywhere(p->argb);
+    return p;
+}
+
 PlatTexture* PlatTextureFromPicture(PlatPicture* picture) {
     if (!picture) return nullptr;
     SDL_Surface* argb = picture->argb;
+    const int fullW = picture->fullW, fullH = picture->fullH, cropX = picture->cropX, cropY = picture->cropY;
+    const bool opaque = picture->opaque;
     delete picture;
-    const int fullW = argb->w, fullH = argb->h;
-    int cropX = 0, cropY = 0;
-    argb = KeepVisiblePart(argb, &cropX, &cropY);
     // The image draws straight from the decoded pixels: one copy of each picture.
     pixman_image_t* image = pixman_image_create_bits(PIXMAN_a8r8g8b8, argb->w, argb->h,
                                                      static_cast<uint32_t*>(argb->pixels), argb->pitch);
@@ -182,7 +189,7 @@ PlatTexture* PlatTextureFromPicture(PlatPicture* picture) {
     t->cropX = cropX;
     t->cropY = cropY;
     // A picture with no see-through pixel is copied, not blended, where it is drawn whole.
-    t->opaque = argb->w == fullW && argb->h == fullH && OpaqueEverywhere(argb);
+    t->opaque = opaque;
     // Every draw sets its own transform; made once here so drawing never allocates.
     pixman_transform_t identity;
     pixman_transform_init_identity(&identity);

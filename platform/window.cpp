@@ -211,12 +211,19 @@ uint32_t PlatMilliseconds() {
 }
 
 void PlatSleep(uint32_t ms) {
-    if (!g_plat.scripted) SDL_Delay(ms);
+    // After a paced frame the loop has just slept to its deadline: a second wake-up a frame
+    // would only cost the idle game CPU time.
+    if (g_plat.scripted || g_plat.justPaced) {
+        g_plat.justPaced = false;
+        return;
+    }
+    SDL_Delay(ms);
 }
 
 // Holds each present to a 1/60 s deadline on the performance counter: the game counts frames
 // for its text, fades and waits, so it must not follow a 0 Hz or 144 Hz display.
 void PlatWaitForFrameDeadline() {
+    g_plat.justPaced = true;
     const uint64_t freq = SDL_GetPerformanceFrequency();
     const uint64_t period = freq / 60;
     uint64_t now = SDL_GetPerformanceCounter();

@@ -26,11 +26,11 @@ void DrawClickIcon() {
     if (WaitIconFrame >= 55) WaitIconFrame = 0;
     const int k = WaitIconFrame / 5;
     const float u0 = float(k) * 5.818f / 64.0f, u1 = float(k + 1) * 5.818f / 64.0f;
-    ClickIconQuad.v[0].u = ClickIconQuad.v[3].u = u0;
-    ClickIconQuad.v[1].u = ClickIconQuad.v[2].u = u1;
-    ClickIconQuad.v[0].v = ClickIconQuad.v[1].v = 0.0f;
-    ClickIconQuad.v[2].v = ClickIconQuad.v[3].v = 1.0f;
-    DrawQuad(ClickTex, &ClickIconQuad);
+    g_clickIconQuad.v[0].u = g_clickIconQuad.v[3].u = u0;
+    g_clickIconQuad.v[1].u = g_clickIconQuad.v[2].u = u1;
+    g_clickIconQuad.v[0].v = g_clickIconQuad.v[1].v = 0.0f;
+    g_clickIconQuad.v[2].v = g_clickIconQuad.v[3].v = 1.0f;
+    DrawQuad(ClickTex, &g_clickIconQuad);
 }
 
 void DrawStory() {
@@ -45,10 +45,10 @@ void DrawStory() {
             break;  // one highlight at most: the lowest record wins
         }
     }
-    DrawQuad(TextWindowTex, &MessageWindowQuad);
+    DrawQuad(TextWindowTex, &g_messageWindowQuad);
     DrawMessageText();
-    if (!ScriptRunning && !ScriptHeld) DrawClickIcon();  // a held script invites no click
-    for (const MenuButton& b : MenuButtons) DrawQuad(MenuButtonTex[&b - MenuButtons], &b.quad);
+    if (!ScriptRunning && !g_scriptHeld) DrawClickIcon();  // a held script invites no click
+    for (const MenuButton& b : g_menuButtons) DrawQuad(MenuButtonTex[&b - g_menuButtons], &b.quad);
     DrawReadingMarks();
 }
 

@@ -56,7 +56,7 @@ void UpdateGameCursor() {
     // nothing more: the next frame must not read it as a click on a choice or a button.
     bool reveal = false;
     if (g_input.leftDown) {
-        if (g_input.leftUpLatch && MessageLayerVisible && !MenuHover && !ScriptHeld) {
+        if (g_input.leftUpLatch && MessageLayerVisible && !MenuHover && !g_scriptHeld) {
             ScriptRunning = 1;
             WaitIconFrame = 0;
         } else if (g_input.leftUpLatch && !MessageLayerVisible && WindowToggles()) {
@@ -69,7 +69,7 @@ void UpdateGameCursor() {
     if (g_frameNo == ModeStory && (KeyPressed(kKeyReturn) || KeyPressed(kKeySpace))) {
         if (!MessageLayerVisible) {
             if (WindowToggles()) reveal = true;
-        } else if (!ScriptRunning && !ChoicesPresent && !ScriptHeld) {
+        } else if (!ScriptRunning && !ChoicesPresent && !g_scriptHeld) {
             // Only at a click wait: the keys go on with the text, nothing else.
             ScriptRunning = 1;
             WaitIconFrame = 0;

@@ -184,7 +184,7 @@ void SetUpStory() {
         if (++chars % 29 == 0) TextPage[out++] = '\n';
     }
     PageIndex = out;
-    PageLength = out;
+    g_pageLength = out;
     EnsureBackground(1);
     EnsureBackground(3);
     ForePage().imageNumber = 1;
@@ -291,7 +291,7 @@ void MeasureJump() {
         std::memcpy(TextPage, tag, sizeof tag - 1);
         PageIndex = int32_t(sizeof tag - 1);
         const auto t = std::chrono::steady_clock::now();
-        JumpTag(int32_t(sizeof tag - 1));
+        TagJump(int32_t(sizeof tag - 1));
         times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count());
     }
     Print("jump_1mb", Median(times), "ms");

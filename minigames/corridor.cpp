@@ -14,8 +14,8 @@
 #include "script/layers.h"
 #include "script/scenario.h"
 
-CorridorScene Corridor;
-char CorridorClosingCaption[64];
+CorridorScene g_corridor;
+char g_corridorClosingCaption[64];
 
 namespace {
 
@@ -44,65 +44,65 @@ float WalkStep(float* sum, double d, float low, float high) {
 }
 
 void Sway() {
-    Quad* q = &Corridor.corridor;
-    const float turn = WalkStep(&Corridor.turn, (NextRandom() % 10000u) / 5000.0 - 1.0, -25.0f, 25.0f);
+    Quad* q = &g_corridor.corridor;
+    const float turn = WalkStep(&g_corridor.turn, (NextRandom() % 10000u) / 5000.0 - 1.0, -25.0f, 25.0f);
     RotateQuad(q, turn);
-    const float dx = WalkStep(&Corridor.shiftX, (NextRandom() % 100u) / 10.0 - 5.0, -100.0f, 100.0f);
+    const float dx = WalkStep(&g_corridor.shiftX, (NextRandom() % 100u) / 10.0 - 5.0, -100.0f, 100.0f);
     TranslateQuad(q, dx, 0.0f, 0.0f);
-    const float dy = WalkStep(&Corridor.shiftY, (NextRandom() % 100u) / 2.5 - 20.0, -60.0f, 60.0f);
+    const float dy = WalkStep(&g_corridor.shiftY, (NextRandom() % 100u) / 2.5 - 20.0, -60.0f, 60.0f);
     TranslateQuad(q, 0.0f, dy, 0.0f);
-    const float dz = WalkStep(&Corridor.zoom, (NextRandom() % 100u) / 10000.0 - 0.005, 0.9f, 1.1f);
+    const float dz = WalkStep(&g_corridor.zoom, (NextRandom() % 100u) / 10000.0 - 0.005, 0.9f, 1.1f);
     ScaleQuad(q, 1.0f + dz, 1.0f + dz, 1.0f);
 }
 
 }  // namespace
 
 void PrepareCorridor() {
-    SetQuad(&Corridor.corridor, 220, -400, -300, 1200, 900, 0, 0, 64, 64);
-    SetQuad(&Corridor.white, 0, 0, 0, 800, 600, 0, 0, 64, 64);
-    SetQuad(&Corridor.black, 0, 0, 0, 800, 600, 0, 0, 64, 64);
-    Corridor.steps = 0;
-    Corridor.fadeLevel = 0;
-    Corridor.turn = 0.0f;
-    Corridor.shiftX = 0.0f;
-    Corridor.shiftY = 0.0f;
-    Corridor.zoom = 1.0f;
-    Corridor.started = 0;
-    Corridor.closingRect = PlatRect{0, 0, 800, 600};
-    std::snprintf(CorridorClosingCaption, sizeof CorridorClosingCaption, "%s", kTextCorridorCall);
+    SetQuad(&g_corridor.corridor, 220, -400, -300, 1200, 900, 0, 0, 64, 64);
+    SetQuad(&g_corridor.white, 0, 0, 0, 800, 600, 0, 0, 64, 64);
+    SetQuad(&g_corridor.black, 0, 0, 0, 800, 600, 0, 0, 64, 64);
+    g_corridor.steps = 0;
+    g_corridor.fadeLevel = 0;
+    g_corridor.turn = 0.0f;
+    g_corridor.shiftX = 0.0f;
+    g_corridor.shiftY = 0.0f;
+    g_corridor.zoom = 1.0f;
+    g_corridor.started = 0;
+    g_corridor.closingRect = PlatRect{0, 0, 800, 600};
+    std::snprintf(g_corridorClosingCaption, sizeof g_corridorClosingCaption, "%s", kTextCorridorCall);
 }
 
 void CorridorFrame() {
-    if (!Corridor.started) {
-        Corridor.startTime = g_frameStartTime;
-        Corridor.started = 1;
+    if (!g_corridor.started) {
+        g_corridor.startTime = g_frameStartTime;
+        g_corridor.started = 1;
         PlayEffect(kSoundBreath);
     }
 
-    if (Corridor.steps > kCorridorStepsToWin) {
+    if (g_corridor.steps > kCorridorStepsToWin) {
         // Through: the hero stumbles on by chance while the light fills the screen.
-        Corridor.steps += int32_t(NextRandom() % 17u) / 12;
-        Corridor.fadeLevel = int32_t(Corridor.fadeLevel + (NextRandom() % 10u) / 4.5);
-        SetColour(&Corridor.white, FadeColour(Corridor.fadeLevel));
-        if (Corridor.fadeLevel >= 255) {
+        g_corridor.steps += int32_t(NextRandom() % 17u) / 12;
+        g_corridor.fadeLevel = int32_t(g_corridor.fadeLevel + (NextRandom() % 10u) / 4.5);
+        SetColour(&g_corridor.white, FadeColour(g_corridor.fadeLevel));
+        if (g_corridor.fadeLevel >= 255) {
             StopOnPerformance(kSoundBreath);
             RunScriptFragment(kScriptCorridorOut);
         }
-    } else if (g_frameStartTime - Corridor.startTime > kCorridorTimeLimitMs) {
+    } else if (g_frameStartTime - g_corridor.startTime > kCorridorTimeLimitMs) {
         // Caught: the view sinks and darkens; clicks no longer count and nothing sways.
-        if (Corridor.shiftY > -60.0f) {
-            TranslateQuad(&Corridor.corridor, 0.0f, -0.5f, 0.0f);
-            Corridor.shiftY = float(Corridor.shiftY - 0.1);
+        if (g_corridor.shiftY > -60.0f) {
+            TranslateQuad(&g_corridor.corridor, 0.0f, -0.5f, 0.0f);
+            g_corridor.shiftY = float(g_corridor.shiftY - 0.1);
         }
-        Corridor.fadeLevel += 1;
-        SetColour(&Corridor.black, FadeColour(Corridor.fadeLevel));
-        if (Corridor.fadeLevel >= 255) {
+        g_corridor.fadeLevel += 1;
+        SetColour(&g_corridor.black, FadeColour(g_corridor.fadeLevel));
+        if (g_corridor.fadeLevel >= 255) {
             StopOnPerformance(kSoundBreath);
             CorridorGameOver();
         }
         return;
     } else if (LeftPressed()) {
-        Corridor.steps += 1;
+        g_corridor.steps += 1;
     }
     Sway();
 }
@@ -113,12 +113,12 @@ void DrawCorridor() {
     // Black behind the swaying picture: the message window's frame stretched over the whole
     // screen showed at its edges.
     DrawQuad(BlackTex, &ForePage().quad);
-    DrawQuad(MiniGame3Tex[(Corridor.steps / 3) % 2], &Corridor.corridor);
-    DrawQuad(WhiteTex, &Corridor.white);
-    DrawQuad(BlackTex, &Corridor.black);
-    if (Corridor.steps > 150) {
-        const PlatRect& r = Corridor.closingRect;
-        DrawText(MediumFont, CorridorClosingCaption, -1, r.left, r.top, r.right, r.bottom, kFormatCentredLine,
+    DrawQuad(MiniGame3Tex[(g_corridor.steps / 3) % 2], &g_corridor.corridor);
+    DrawQuad(WhiteTex, &g_corridor.white);
+    DrawQuad(BlackTex, &g_corridor.black);
+    if (g_corridor.steps > 150) {
+        const PlatRect& r = g_corridor.closingRect;
+        DrawText(MediumFont, g_corridorClosingCaption, -1, r.left, r.top, r.right, r.bottom, kFormatCentredLine,
                  0xFFFFFFFFu);
     } else {
         DrawCaption(3, true);

@@ -23,8 +23,8 @@ struct CorridorScene {
     PlatRect closingRect;
 };
 // Set by PrepareCorridor; a second run without a new preparation goes on from the first.
-extern CorridorScene Corridor;
-extern char CorridorClosingCaption[64];  // Turi's call, code page 932
+extern CorridorScene g_corridor;
+extern char g_corridorClosingCaption[64];  // Turi's call, code page 932
 
 void PrepareCorridor();
 void CorridorFrame();

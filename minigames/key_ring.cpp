@@ -16,7 +16,7 @@
 #include "script/variables.h"
 
 KeyRecord KeyRecords[kKeyCount];
-KeyRingScene KeyRing;
+KeyRingScene g_keyRing;
 
 namespace {
 
@@ -117,28 +117,28 @@ bool OverlapBoxes(const SizedQuad* a, const SizedQuad* b) {
 }
 
 void PrepareKeyRing() {
-    SetQuad(&KeyRing.ring, 255, 0, 0, 200, 200, 0, 0, 64, 64);
-    SetQuad(&KeyRing.icons[0], 255, 70, 100, 198, 228, 0, 0, 64, 21.333f);
-    SetQuad(&KeyRing.icons[1], 255, 70, 240, 198, 368, 0, 0, 64, 21.333f);
-    SetQuad(&KeyRing.icons[2], 255, 70, 380, 198, 508, 0, 0, 64, 21.333f);
+    SetQuad(&g_keyRing.ring, 255, 0, 0, 200, 200, 0, 0, 64, 64);
+    SetQuad(&g_keyRing.icons[0], 255, 70, 100, 198, 228, 0, 0, 64, 21.333f);
+    SetQuad(&g_keyRing.icons[1], 255, 70, 240, 198, 368, 0, 0, 64, 21.333f);
+    SetQuad(&g_keyRing.icons[2], 255, 70, 380, 198, 508, 0, 0, 64, 21.333f);
     for (KeyRecord& key : KeyRecords) key.kind = 0;
     for (int ring = 0; ring < kKeyRings; ++ring) ArrangeRing(ring);
-    TranslateQuad(&KeyRing.ring, 400, 100, 0);
+    TranslateQuad(&g_keyRing.ring, 400, 100, 0);
     for (KeyRecord& key : KeyRecords) TranslateQuad(&key.box.quad, 400, 100, 0);
     ChooseKeys();
-    KeyRing.currentRing = 0;
-    KeyRing.started = 0;
+    g_keyRing.currentRing = 0;
+    g_keyRing.started = 0;
 }
 
 void KeyRingFrame() {
-    if (!KeyRing.started) {
+    if (!g_keyRing.started) {
         // Coming back after a wrong key keeps the clock running.
-        KeyRing.startTime = g_frameStartTime;
-        KeyRing.started = 1;
+        g_keyRing.startTime = g_frameStartTime;
+        g_keyRing.started = 1;
     }
 
     bool found = false;
-    const int ring = KeyRing.currentRing;
+    const int ring = g_keyRing.currentRing;
     if (ring >= 0 && ring < kKeyRings) {
         for (int k = 0; k < kKeysPerRing; ++k) {
             KeyRecord& key = KeyRecords[ring * kKeysPerRing + k];
@@ -164,14 +164,14 @@ void KeyRingFrame() {
     }
 
     for (int i = 0; i < kKeyRings; ++i) {
-        Quad& icon = KeyRing.icons[i];
+        Quad& icon = g_keyRing.icons[i];
         if (HitTest(&g_input.pointQuad.quad, &icon)) {
             SetQuadRows(&icon, kThird, kTwoThirds);
             if (LeftPressed()) {
-                KeyRing.currentRing = i;
+                g_keyRing.currentRing = i;
                 PlayEffect(kSoundRingChosen);
             }
-        } else if (i == KeyRing.currentRing) {
+        } else if (i == g_keyRing.currentRing) {
             SetQuadRows(&icon, kTwoThirds, 1.0f);
         } else {
             SetQuadRows(&icon, 0.0f, kThird);
@@ -179,15 +179,15 @@ void KeyRingFrame() {
     }
 
     // Last, so running out of time wins over a key tried in the same frame.
-    if (g_frameStartTime - KeyRing.startTime > kKeyRingTimeLimitMs) RunScriptFragment(kScriptKeyTimeOut);
+    if (g_frameStartTime - g_keyRing.startTime > kKeyRingTimeLimitMs) RunScriptFragment(kScriptKeyTimeOut);
 }
 
 void DrawKeyRing() {
     DrawQuad(MiniGame2Tex[0], &ForePage().quad);
-    DrawQuad(MiniGame2Tex[1], &KeyRing.ring);
-    for (const Quad& icon : KeyRing.icons) DrawQuad(MiniGame2Tex[2], &icon);
+    DrawQuad(MiniGame2Tex[1], &g_keyRing.ring);
+    for (const Quad& icon : g_keyRing.icons) DrawQuad(MiniGame2Tex[2], &icon);
     DrawCaption(2, false);
-    const int ring = KeyRing.currentRing;
+    const int ring = g_keyRing.currentRing;
     if (ring < 0 || ring >= kKeyRings) return;
     for (int k = 0; k < kKeysPerRing; ++k) DrawQuad(MiniGame2Tex[3], &KeyRecords[ring * kKeysPerRing + k].box.quad);
 }

@@ -27,7 +27,7 @@ struct KeyRingScene {
     uint32_t startTime;       // g_frameStartTime of that frame
 };
 // Made by PrepareKeyRing and kept across attempts until the next preparation.
-extern KeyRingScene KeyRing;
+extern KeyRingScene g_keyRing;
 
 // Arranges the rings, the suspected keys and the right key from the random generator.
 void PrepareKeyRing();

@@ -14,9 +14,9 @@
 #include "script/variables.h"
 
 uint32_t g_randomSeed;
-Quad CaptionBarQuad;
-PlatRect CaptionRect;
-char Captions[kCaptionCount][kCaptionSize];
+Quad g_captionBarQuad;
+PlatRect g_captionRect;
+char g_captions[kCaptionCount][kCaptionSize];
 
 namespace {
 
@@ -50,9 +50,9 @@ void DrawMiniGame() {
 }
 
 void PrepareCaptions() {
-    SetQuad(&CaptionBarQuad, 120, 0, 560, 800, 600, 0, 0, 64, 64);
-    CaptionRect = PlatRect{20, 563, 780, 597};
-    for (int i = 0; i < kCaptionCount; ++i) std::snprintf(Captions[i], kCaptionSize, "%s", kTextCaptions[i]);
+    SetQuad(&g_captionBarQuad, 120, 0, 560, 800, 600, 0, 0, 64, 64);
+    g_captionRect = PlatRect{20, 563, 780, 597};
+    for (int i = 0; i < kCaptionCount; ++i) std::snprintf(g_captions[i], kCaptionSize, "%s", kTextCaptions[i]);
 }
 
 void PrepareMiniGames() {
@@ -64,7 +64,7 @@ void PrepareMiniGames() {
 
 void DrawCaption(int n, bool withBar) {
     if (n < 1 || n > kCaptionCount) return;
-    if (withBar) DrawQuad(BlackTex, &CaptionBarQuad);
-    DrawText(SmallFont, Captions[n - 1], -1, CaptionRect.left, CaptionRect.top, CaptionRect.right,
-             CaptionRect.bottom, kFormatRightLine, 0xFFFFFFFFu);
+    if (withBar) DrawQuad(BlackTex, &g_captionBarQuad);
+    DrawText(SmallFont, g_captions[n - 1], -1, g_captionRect.left, g_captionRect.top, g_captionRect.right,
+             g_captionRect.bottom, kFormatRightLine, 0xFFFFFFFFu);
 }

@@ -16,9 +16,9 @@ constexpr int kCaptionCount = 3;
 constexpr int kCaptionSize = 256;
 
 // The strip under the scenes' instructions, and where they are written; set by PrepareCaptions.
-extern Quad CaptionBarQuad;
-extern PlatRect CaptionRect;
-extern char Captions[kCaptionCount][kCaptionSize];  // one per scene, code page 932
+extern Quad g_captionBarQuad;
+extern PlatRect g_captionRect;
+extern char g_captions[kCaptionCount][kCaptionSize];  // one per scene, code page 932
 
 // Once a frame in the story and scene modes: runs the scene s.0 names (1 crate, 2 key ring,
 // 3 corridor, 31 silence the footsteps); any other value runs nothing.

@@ -46,8 +46,8 @@ bool ImageSetStep() { return !ContinueSystemImages(); }
 bool PrepareStoryScreen() {
     SetQuad(&ForePage().quad, 255, 0, 0, 800, 600, 0, 0, 64, 64);
     SetQuad(&BackPage().quad, 0, 0, 0, 800, 600, 0, 0, 64, 64);
-    SetQuad(&MessageWindowQuad, 127, 20, 420, 780, 580, 0, 0, 64, 64);
-    SetQuad(&ClickIconQuad, 255, 0, 0, 32, 32, 0, 0, 64, 64);
+    SetQuad(&g_messageWindowQuad, 127, 20, 420, 780, 580, 0, 0, 64, 64);
+    SetQuad(&g_clickIconQuad, 255, 0, 0, 32, 32, 0, 0, 64, 64);
     for (ChoiceRecord& c : ChoiceRecords) SetQuad(&c.highlight, 127, 0, 0, 10, 10, 0, 0, 64, 64);
     LoadStorySounds();
     return true;

@@ -20,8 +20,8 @@ void ClearStoryState() {
     LinesPerWindow = kLinesPerWindow;
     // Choices or a fade of the story left with F1 must not hold the next game.
     ClearChoices();
-    TransitionActive = 0;
-    MoveActive = 0;
+    g_transitionActive = 0;
+    g_moveActive = 0;
     g_randomSeed = g_frameStartTime;
     ScenarioNumber = 0;
     ForePage().imageNumber = 0;

@@ -18,7 +18,7 @@ uint8_t ChoicesPresent;
 uint8_t LinkMode;
 char SavePointLabel[kLabelNameSize];
 ChoiceRecord ChoiceRecords[kChoiceCount];
-int32_t ChoiceCount;
+int32_t g_choiceCount;
 int32_t ScenarioNumber;
 SavePointRecord SavePoint;
 
@@ -41,7 +41,7 @@ int32_t TruncatePixel(float v) {
 int32_t ChoiceTextWidth(int32_t from) {
     int32_t count = 0;
     int32_t i = from;
-    while (i < PageLength) {
+    while (i < g_pageLength) {
         const uint8_t b = TextPage[i];
         if (b >= 0x80) {
             ++count;
@@ -57,7 +57,7 @@ int32_t ChoiceTextWidth(int32_t from) {
 
 }  // namespace
 
-void JumpTag(int32_t length) {
+void TagJump(int32_t length) {
     TagText tag;
     CopyTagText(&tag, length);
     NextToken(&tag, TagDelimiters);
@@ -90,13 +90,13 @@ void JumpTag(int32_t length) {
     }
 }
 
-void LinkTag(int32_t length) {
+void TagLink(int32_t length) {
     const char* tag = reinterpret_cast<const char*>(TextPage + PageIndex - length);
     // "[link " is six bytes; the attribute's name runs from there to '='.
     const char* eq = length > 6 ? static_cast<const char*>(std::memchr(tag + 6, '=', size_t(length - 6))) : nullptr;
     if (!eq || eq - (tag + 6) != 6 || std::memcmp(tag + 6, "target", 6) != 0) return;
-    if (ChoiceCount < 0 || ChoiceCount >= kChoiceCount) return;  // a block holds ten at most
-    ChoiceRecord& c = ChoiceRecords[ChoiceCount];
+    if (g_choiceCount < 0 || g_choiceCount >= kChoiceCount) return;  // a block holds ten at most
+    ChoiceRecord& c = ChoiceRecords[g_choiceCount];
     const char* from = eq + 2;  // after the star
     const char* close = tag + length - 1;
     int32_t n = from < close ? int32_t(close - from) : 0;
@@ -110,18 +110,18 @@ void LinkTag(int32_t length) {
     SetQuadRect(&c.highlight, float(kMessageLeft), top, float(kMessageLeft + kCharWidth * columns), top + kLineHeight);
     c.active = 1;
     c.hovered = 0;
-    ChoiceCount += 1;
+    g_choiceCount += 1;
     ChoicesPresent = 1;
 }
 
-void EndLinkTag() {
+void TagEndLink(int32_t) {
     TextColumn = 0;
     LinkMode = 1;
 }
 
-void WaitForChoiceTag() { ScriptWaiting = 1; }
+void TagWaitChoice(int32_t) { ScriptWaiting = 1; }
 
-void SaveDateTag(int32_t length) {
+void TagSaveDate(int32_t length) {
     TagText tag;
     OpenTag(&tag, length);
     while (const char* name = NextToken(&tag, TagDelimiters)) {
@@ -174,7 +174,7 @@ void ClearChoices() {
         c.active = 0;
         c.hovered = 0;
     }
-    ChoiceCount = 0;
+    g_choiceCount = 0;
     ChoicesPresent = 0;
     LinkMode = 0;
     ScriptWaiting = 0;

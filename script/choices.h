@@ -15,7 +15,7 @@ struct ChoiceRecord {
     uint8_t hovered;
 };
 extern ChoiceRecord ChoiceRecords[kChoiceCount];
-extern int32_t ChoiceCount;  // the next free record
+extern int32_t g_choiceCount;  // the next free record
 
 extern uint8_t ChoicesPresent;  // at least one choice is waiting to be clicked
 extern uint8_t LinkMode;        // set by [endlink]: [l] no longer stops until a choice is made
@@ -42,15 +42,15 @@ struct SavePointRecord {
 extern SavePointRecord SavePoint;
 
 // [jump 0 target="*label"]: continues the script at a label.
-void JumpTag(int32_t length);
+void TagJump(int32_t length);
 // [link target=*label]: starts a choice whose text runs to the next tag.
-void LinkTag(int32_t length);
+void TagLink(int32_t length);
 // [endlink]: the choice's text ends; the line restarts and [l] stops holding the script.
-void EndLinkTag();
+void TagEndLink(int32_t length);
 // [s]: the script waits until a choice is clicked.
-void WaitForChoiceTag();
+void TagWaitChoice(int32_t length);
 // [savedate thumb=N]: the picture stored with the save point.
-void SaveDateTag(int32_t length);
+void TagSaveDate(int32_t length);
 // Fills the save point from the scene; SavePointLabel is set by the caller.
 void RecordSavePoint();
 // The choices' hit test and selection, while choices show.

@@ -95,7 +95,7 @@ const uint8_t* FindSavedLabel(const uint8_t* from, const char* name) {
 void ContinueAt(const uint8_t* place) {
     NoteLeftPage();  // before the page position is dropped
     ScenarioPos = const_cast<uint8_t*>(place);
-    ScriptHeld = 0;
+    g_scriptHeld = 0;
     PageIndex = 0;
     RemovedCount = 0;
     FillPage();
@@ -108,5 +108,5 @@ void StopAtMissingLabel(const char* name) {
     ScriptRunning = 0;
     ScriptWaiting = 1;
     // A click must not set the script running again: the menu (load, save, hide) stays the way out.
-    ScriptHeld = 1;
+    g_scriptHeld = 1;
 }

@@ -13,10 +13,10 @@
 
 BackgroundPage BackgroundPages[2];
 CharacterLayer CharacterLayers[kCharacterLayerCount];
-uint8_t TransitionActive;
-uint8_t MoveActive;
-int32_t TransitionTime;
-float TransitionLevel;
+uint8_t g_transitionActive;
+uint8_t g_moveActive;
+int32_t g_transitionTime;
+float g_transitionLevel;
 
 namespace {
 
@@ -37,7 +37,7 @@ int OtherLayersShown(int layer, int32_t shown[kCharacterLayerCount]) {
 
 }  // namespace
 
-void ImageTag(int32_t length) {
+void TagImage(int32_t length) {
     TagText tag;
     OpenTag(&tag, length);
     const char* number = NextToken(&tag, TagDelimiters);
@@ -92,26 +92,26 @@ void ImageTag(int32_t length) {
     l.visible = 1;
 }
 
-void TransTag(int32_t length) {
+void TagTrans(int32_t length) {
     TagText tag;
     OpenTag(&tag, length);
     while (const char* name = NextToken(&tag, TagDelimiters)) {
         if (std::strcmp(name, "time") == 0) {
-            if (const char* value = NextToken(&tag, TagDelimiters)) TransitionTime = ReadNumber(value);
+            if (const char* value = NextToken(&tag, TagDelimiters)) g_transitionTime = ReadNumber(value);
         }
     }
-    TransitionLevel = 255.0f;
-    TransitionActive = 1;
+    g_transitionLevel = 255.0f;
+    g_transitionActive = 1;
     ScriptWaiting = 1;
 }
 
 void TransitionStep() {
-    SetQuadAlpha(&ForePage().quad, int(TransitionLevel));
-    SetQuadAlpha(&BackPage().quad, int(255.0f - TransitionLevel));
+    SetQuadAlpha(&ForePage().quad, int(g_transitionLevel));
+    SetQuadAlpha(&BackPage().quad, int(255.0f - g_transitionLevel));
     // A time of 0 or less ends the fade in one frame instead of dividing by it.
-    const float step = TransitionTime > 0 ? 255.0f / float(TransitionTime) * 1000.0f / 60.0f : 256.0f;
-    TransitionLevel -= step;
-    if (TransitionLevel < 0.0f) FinishTransition();
+    const float step = g_transitionTime > 0 ? 255.0f / float(g_transitionTime) * 1000.0f / 60.0f : 256.0f;
+    g_transitionLevel -= step;
+    if (g_transitionLevel < 0.0f) FinishTransition();
 }
 
 void FinishTransition() {
@@ -124,11 +124,11 @@ void FinishTransition() {
     }
     SetQuadAlpha(&ForePage().quad, 255);
     SetQuadAlpha(&BackPage().quad, 0);
-    TransitionActive = 0;
+    g_transitionActive = 0;
     ScriptWaiting = 0;
 }
 
-void MoveTag(int32_t length) {
+void TagMove(int32_t length) {
     TagText tag;
     OpenTag(&tag, length);
     while (const char* name = NextToken(&tag, TagDelimiters)) {
@@ -139,7 +139,7 @@ void MoveTag(int32_t length) {
     }
     s_moveDoneX = 0.0f;
     s_moveDoneY = 0.0f;
-    MoveActive = 1;
+    g_moveActive = 1;
     ScriptWaiting = 1;
 }
 
@@ -164,7 +164,7 @@ void FinishMove() {
     const float w = ValidBackground(n) ? float(BackgroundTable[n].width) : 800.0f;
     const float h = ValidBackground(n) ? float(BackgroundTable[n].height) : 600.0f;
     SetQuadRect(&ForePage().quad, s_moveX, s_moveY, s_moveX + w, s_moveY + h);
-    MoveActive = 0;
+    g_moveActive = 0;
     ScriptWaiting = 0;
 }
 
@@ -174,8 +174,8 @@ void GameOver(int32_t n) {
     // The picture fills the screen even after a slide or in the middle of a fade.
     SetQuad(&ForePage().quad, 255, 0, 0, 800, 600, 0, 0, 64, 64);
     SetQuadAlpha(&BackPage().quad, 0);
-    TransitionActive = 0;
-    MoveActive = 0;
+    g_transitionActive = 0;
+    g_moveActive = 0;
     // Shown with the size kept in the table; a picture that will not load is not reported.
     EnsureBackground(n, false);
     StopAllSounds();

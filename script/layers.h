@@ -22,20 +22,20 @@ struct CharacterLayer {
 // Page 0 is the fore page (drawn first, opaque outside a fade), page 1 the back page.
 extern BackgroundPage BackgroundPages[2];  // pictures reset by ResetStoryState
 extern CharacterLayer CharacterLayers[kCharacterLayerCount];  // emptied by ResetStoryState
-extern uint8_t TransitionActive;  // a [trans] cross-fade runs and holds the script; reset by ResetStoryState
-extern uint8_t MoveActive;        // a [move] slide runs and holds the script; reset by ResetStoryState
-extern int32_t TransitionTime;    // ms of the last [trans]
-extern float TransitionLevel;     // the fore page's opacity during a fade, from 255 down
+extern uint8_t g_transitionActive;  // a [trans] cross-fade runs and holds the script; reset by ResetStoryState
+extern uint8_t g_moveActive;        // a [move] slide runs and holds the script; reset by ResetStoryState
+extern int32_t g_transitionTime;    // ms of the last [trans]
+extern float g_transitionLevel;     // the fore page's opacity during a fade, from 255 down
 
 inline BackgroundPage& ForePage() { return BackgroundPages[0]; }
 inline BackgroundPage& BackPage() { return BackgroundPages[1]; }
 
 // [image N layer=.. left=.. top=.. pos=.. page=..]
-void ImageTag(int32_t length);
+void TagImage(int32_t length);
 // [trans time=..]
-void TransTag(int32_t length);
+void TagTrans(int32_t length);
 // [move time=.. x=.. y=..]
-void MoveTag(int32_t length);
+void TagMove(int32_t length);
 // One frame of the running cross-fade or slide.
 void TransitionStep();
 void MoveStep();

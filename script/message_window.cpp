@@ -21,10 +21,10 @@ void ChangeModeOnly(uint8_t mode) { g_frameNo = mode; }
 void (*g_openSlotScreen)(uint8_t mode) = ChangeModeOnly;
 uint8_t MessageLayerVisible = 1;
 uint8_t MenuHover;
-int32_t ClickIconX, ClickIconY;
-MenuButton MenuButtons[kMenuButtonCount];
-Quad MessageWindowQuad;
-Quad ClickIconQuad;
+int32_t g_clickIconX, g_clickIconY;
+MenuButton g_menuButtons[kMenuButtonCount];
+Quad g_messageWindowQuad;
+Quad g_clickIconQuad;
 
 namespace {
 
@@ -46,20 +46,21 @@ void SetButtonState(MenuButton& b, int state) {
 }  // namespace
 
 void PlaceClickIcon() {
-    ClickIconX = kMessageLeft + kCharWidth * TextColumn;
-    ClickIconY = kMessageTop + kLineHeight * TextRow;
-    SetQuadRect(&ClickIconQuad, float(ClickIconX), float(ClickIconY), float(ClickIconX + 32), float(ClickIconY + 32));
+    g_clickIconX = kMessageLeft + kCharWidth * TextColumn;
+    g_clickIconY = kMessageTop + kLineHeight * TextRow;
+    SetQuadRect(&g_clickIconQuad, float(g_clickIconX), float(g_clickIconY), float(g_clickIconX + 32),
+                float(g_clickIconY + 32));
 }
 
 void PlaceMenuButtons(int soundOffAlpha, int soundOnAlpha) {
     for (int i = 0; i < kMenuButtonCount; ++i) {
         const ButtonPlace& p = kButtonPlaces[i];
         const int alpha = i == 4 ? soundOffAlpha : i == 5 ? soundOnAlpha : 255;
-        SetQuad(&MenuButtons[i].quad, alpha, p.left, p.top, p.right, p.bottom, 0, 0, 64, i == 0 ? 64.0f : kThird);
+        SetQuad(&g_menuButtons[i].quad, alpha, p.left, p.top, p.right, p.bottom, 0, 0, 64, i == 0 ? 64.0f : kThird);
     }
 }
 
-void LayoptTag(int32_t length) {
+void TagLayopt(int32_t length) {
     TagText tag;
     OpenTag(&tag, length);
     while (const char* name = NextToken(&tag, TagDelimiters)) {
@@ -75,7 +76,7 @@ void MenuFrame() {
     if (!MessageLayerVisible) return;
     MenuHover = 0;
     for (int i = 1; i < kMenuButtonCount; ++i) {
-        MenuButton& b = MenuButtons[i];
+        MenuButton& b = g_menuButtons[i];
         SetButtonState(b, 0);
         if (i == 4) SetQuadAlpha(&b.quad, g_soundMuted ? 0 : 255);
         if (i == 5) SetQuadAlpha(&b.quad, g_soundMuted ? 255 : 0);

@@ -33,19 +33,19 @@ struct MenuButton {
     uint8_t outsideLastFrame;  // plays the hover sound once on entry
 };
 constexpr int kMenuButtonCount = 6;
-extern MenuButton MenuButtons[kMenuButtonCount];
-extern Quad MessageWindowQuad;  // the translucent window behind the text
-extern Quad ClickIconQuad;      // the click-wait icon, 32 x 32
+extern MenuButton g_menuButtons[kMenuButtonCount];
+extern Quad g_messageWindowQuad;  // the translucent window behind the text
+extern Quad g_clickIconQuad;      // the click-wait icon, 32 x 32
 
 extern uint8_t MessageLayerVisible;  // 1 at start; right click and [layopt] toggle it
 extern uint8_t MenuHover;            // the pointer is over a menu button this frame
-extern int32_t ClickIconX, ClickIconY;  // top-left of the click-wait icon
+extern int32_t g_clickIconX, g_clickIconY;  // top-left of the click-wait icon
 
 // Puts the click icon right after the last character shown.
 void PlaceClickIcon();
 // Places the six menu records; the sound buttons' opacity as given.
 void PlaceMenuButtons(int soundOffAlpha, int soundOnAlpha);
 // [layopt visible=true|false]
-void LayoptTag(int32_t length);
+void TagLayopt(int32_t length);
 // The menu buttons' frame step, while the script waits.
 void MenuFrame();

@@ -25,19 +25,19 @@ constexpr int kSkipStepsMax = 20000;
 // Whether the page shows more characters after the stepper: a click wait with none after it
 // is the page's last, where it stands whole.
 bool MoreTextOnPage() {
-    for (int32_t i = PageIndex; i < PageLength; ++i) {
+    for (int32_t i = PageIndex; i < g_pageLength; ++i) {
         const uint8_t b = TextPage[i];
         if (b >= 0x80) return true;
         if (b == '[') {
             // The page ends at [ct]; a jump goes on elsewhere.
-            if (i + 3 < PageLength && TextPage[i + 1] == 'c' && TextPage[i + 2] == 't' && TextPage[i + 3] == ']')
+            if (i + 3 < g_pageLength && TextPage[i + 1] == 'c' && TextPage[i + 2] == 't' && TextPage[i + 3] == ']')
                 return false;
-            if (i + 5 < PageLength && TextPage[i + 1] == 'j' && TextPage[i + 2] == 'u' && TextPage[i + 3] == 'm' &&
+            if (i + 5 < g_pageLength && TextPage[i + 1] == 'j' && TextPage[i + 2] == 'u' && TextPage[i + 3] == 'm' &&
                 TextPage[i + 4] == 'p')
                 return false;
-            while (i < PageLength && TextPage[i] != ']') ++i;
+            while (i < g_pageLength && TextPage[i] != ']') ++i;
         } else if (b == ';' || b == '*') {
-            while (i < PageLength && TextPage[i] != 0x0A) ++i;
+            while (i < g_pageLength && TextPage[i] != 0x0A) ++i;
         }
     }
     return false;
@@ -77,22 +77,22 @@ void SkipFrame() {
     g_reading.skipping = 0;
     bool shown = false;  // a character was put on screen this frame
     for (int n = 0; n < kSkipStepsMax; ++n) {
-        if (g_frameNo != ModeStory || ScriptHeld) break;
-        if (TransitionActive) FinishTransition();
-        if (MoveActive) FinishMove();
+        if (g_frameNo != ModeStory || g_scriptHeld) break;
+        if (g_transitionActive) FinishTransition();
+        if (g_moveActive) FinishMove();
         if (ScriptWaiting) break;  // a choice, the player's to make
         if (!ScriptRunning) {
             if (shown && !MoreTextOnPage()) break;  // the page stands whole: show it this frame
             ScriptRunning = 1;
             WaitIconFrame = 0;
         }
-        const int32_t index = PageIndex, length = PageLength;
-        const uint32_t fills = PageFills;
-        if (index < PageLength && TextPage[index] >= 0x80) shown = true;
+        const int32_t index = PageIndex, length = g_pageLength;
+        const uint32_t fills = g_pageFills;
+        if (index < g_pageLength && TextPage[index] >= 0x80) shown = true;
         StepScript();
         g_reading.skipping = 1;
         // A page that ends without [ct] leaves the stepper standing at its end.
-        if (PageIndex == index && PageLength == length && PageFills == fills && ScriptRunning) break;
+        if (PageIndex == index && g_pageLength == length && g_pageFills == fills && ScriptRunning) break;
     }
     ScriptEffectsFrame();
 }
@@ -112,7 +112,7 @@ int32_t ShownCharacters() {
 
 void AutoAdvanceStep() {
     const bool atWait = g_reading.autoOn && !g_reading.skipping && !g_backlog.open && g_frameNo == ModeStory &&
-                        MessageLayerVisible && !ScriptRunning && !ScriptWaiting && !ChoicesPresent && !ScriptHeld;
+                        MessageLayerVisible && !ScriptRunning && !ScriptWaiting && !ChoicesPresent && !g_scriptHeld;
     if (!atWait) {
         DisarmAuto();
         return;

@@ -19,7 +19,7 @@ uint8_t ScenarioCopy[kScenarioTextSize];
 uint8_t TextPage[kPageSize];
 uint8_t* ScenarioPos = ScenarioText;
 int32_t PageIndex;
-int32_t PageLength;
+int32_t g_pageLength;
 int32_t RemovedCount;
 int32_t TextColumn;
 int32_t TextRow;
@@ -27,8 +27,8 @@ int32_t CharsPerLine;
 int32_t LinesPerWindow;
 uint8_t ScriptRunning;
 uint8_t ScriptWaiting;
-uint8_t ScriptHeld;
-uint32_t PageFills;
+uint8_t g_scriptHeld;
+uint32_t g_pageFills;
 
 namespace {
 
@@ -54,8 +54,8 @@ bool NeedsInsertedBreak(const uint8_t* next) {
 // Cuts a comment or label line: from the byte at PageIndex through its LF.
 void CutLine() {
     int32_t end = PageIndex;
-    while (end < PageLength && TextPage[end] != kLf) ++end;
-    if (end < PageLength) ++end;
+    while (end < g_pageLength && TextPage[end] != kLf) ++end;
+    if (end < g_pageLength) ++end;
     const int32_t length = end - PageIndex;
     PageIndex = end;
     CutFromPage(length);
@@ -65,12 +65,12 @@ void StepLabel() {
     int32_t i = PageIndex + 1;
     int32_t nameLength = 0;
     char name[kLabelMax + 1];
-    while (i < PageLength && TextPage[i] != '|' && TextPage[i] != kLf) {
+    while (i < g_pageLength && TextPage[i] != '|' && TextPage[i] != kLf) {
         if (nameLength < kLabelMax) name[nameLength++] = char(TextPage[i]);
         ++i;
     }
     name[nameLength] = 0;
-    if (i < PageLength && TextPage[i] == '|') {
+    if (i < g_pageLength && TextPage[i] == '|') {
         std::memcpy(SavePointLabel, name, size_t(nameLength) + 1);
         RecordSavePoint();
     }
@@ -112,14 +112,14 @@ void LoadScenario() {
     RemovedCount = 0;
     FillPage();
     ScriptRunning = 1;
-    ScriptHeld = 0;
+    g_scriptHeld = 0;
 }
 
 void ClearPage() {
     NoteLeftPage();
     std::memset(TextPage, 0, sizeof TextPage);
     PageIndex = 0;
-    PageLength = 0;
+    g_pageLength = 0;
     RemovedCount = 0;
 }
 
@@ -178,8 +178,8 @@ void FillPage() {
             ++src;
         }
     }
-    PageLength = w;
-    PageFills += 1;
+    g_pageLength = w;
+    g_pageFills += 1;
     TextColumn = 0;
     TextRow = 0;
 }
@@ -187,16 +187,16 @@ void FillPage() {
 void CutFromPage(int32_t length) {
     if (length <= 0) return;
     if (length > PageIndex) length = PageIndex;
-    std::memmove(TextPage + PageIndex - length, TextPage + PageIndex, size_t(PageLength - PageIndex));
-    std::memset(TextPage + PageLength - length, 0, size_t(length));
+    std::memmove(TextPage + PageIndex - length, TextPage + PageIndex, size_t(g_pageLength - PageIndex));
+    std::memset(TextPage + g_pageLength - length, 0, size_t(length));
     PageIndex -= length;
-    PageLength -= length;
+    g_pageLength -= length;
     RemovedCount += length;
 }
 
 void StepScript() {
     // A page without [ct] ends where its text ends: the stepper waits there.
-    if (PageIndex >= PageLength) return;
+    if (PageIndex >= g_pageLength) return;
     const uint8_t b = TextPage[PageIndex];
     if (IsLead(b)) {
         PageIndex += 2;
@@ -223,8 +223,8 @@ void ScriptFrame() {
 
 void ScriptEffectsFrame() {
     if (ChoicesPresent && MessageLayerVisible) ChoiceFrame();
-    if (TransitionActive) TransitionStep();
-    if (MoveActive) MoveStep();
+    if (g_transitionActive) TransitionStep();
+    if (g_moveActive) MoveStep();
     if (!ScriptRunning || ChoicesPresent) MenuFrame();
 }
 
@@ -236,7 +236,7 @@ void RunScriptFragment(const char* text) {
     const size_t length = strnlen(text, room - 1);
     std::memcpy(ScenarioPos, text, length);
     ScenarioPos[length] = 0;
-    ScriptHeld = 0;
+    g_scriptHeld = 0;
     FillPage();
     g_frameNo = ModeStory;
     SVariables[kVarMiniGame] = kMiniGameNone;

@@ -17,7 +17,7 @@ extern uint8_t ScenarioCopy[kScenarioTextSize];  // untouched copy, for jumps to
 extern uint8_t TextPage[kPageSize];              // the current page; bytes before PageIndex are shown
 extern uint8_t* ScenarioPos;                     // where the current page began in ScenarioText
 extern int32_t PageIndex;     // stepper position in TextPage
-extern int32_t PageLength;    // bytes the last fill put in TextPage (the stepper stops there)
+extern int32_t g_pageLength;    // bytes the last fill put in TextPage (the stepper stops there)
 // Source bytes minus page bytes: cut and dropped bytes add, inserted line breaks subtract.
 // At [ct], PageIndex + RemovedCount is exactly how far the page ran in ScenarioText.
 extern int32_t RemovedCount;
@@ -28,7 +28,7 @@ extern int32_t LinesPerWindow;  // kLinesPerWindow, set by ResetStoryState; limi
 
 extern uint8_t ScriptRunning;  // the stepper runs while set; [l] clears it, a click sets it
 extern uint8_t ScriptWaiting;  // a transition, move or choice holds the stepper
-extern uint8_t ScriptHeld;     // held at a missing label: clicks do not resume it; a new page ends it
+extern uint8_t g_scriptHeld;     // held at a missing label: clicks do not resume it; a new page ends it
 
 // Reads and unscrambles the scenario file into ScenarioText; false (after a message box) when
 // it cannot be opened, leaving the old text in place.
@@ -48,7 +48,7 @@ void ScriptFrame();
 // The part of the frame after the step: choices, the fade and slide, the menu.
 void ScriptEffectsFrame();
 // Counts page fills since start, so a caller can tell that a step turned the page.
-extern uint32_t PageFills;
+extern uint32_t g_pageFills;
 // Resumes the story with a piece of script text of the caller's own (the mini-games'),
 // written over the scenario at the current page; at most kFragmentMax bytes are taken.
 void RunScriptFragment(const char* text);

@@ -42,8 +42,6 @@ void TagPlayEffect(int32_t length) { PlayEffect(ReadSpacedNumber(length, 6)); }
 void TagStopEffect(int32_t length) { StopSound(ReadTagNumber(length)); }
 void TagPlayMusic(int32_t length) { PlayMusic(ReadSpacedNumber(length, 7)); }
 void TagStopMusic(int32_t) { StopAllSounds(); }
-void TagEndLink(int32_t) { EndLinkTag(); }
-void TagWaitChoice(int32_t) { WaitForChoiceTag(); }
 void TagEndIf(int32_t) {}
 
 void TagSave(int32_t) { g_openSlotScreen(ModeSave); }
@@ -86,23 +84,23 @@ struct TagCommand {
 const TagCommand kTagCommands[] = {
     {"l", TagWaitClick, false},
     {"ct", TagEndPage, false},
-    {"image", ImageTag, true},
+    {"image", TagImage, true},
     {"playse", TagPlayEffect, true},
     {"stopse", TagStopEffect, true},
     {"playbgm", TagPlayMusic, true},
     {"stopbgm", TagStopMusic, true},
-    {"trans", TransTag, true},
-    {"move", MoveTag, true},
-    {"jump", JumpTag, false},
-    {"link", LinkTag, true},
+    {"trans", TagTrans, true},
+    {"move", TagMove, true},
+    {"jump", TagJump, false},
+    {"link", TagLink, true},
     {"endlink", TagEndLink, true},
-    {"layopt", LayoptTag, true},
+    {"layopt", TagLayopt, true},
     {"s", TagWaitChoice, true},
-    {"eval", EvalTag, true},
-    {"if", IfTag, false},
+    {"eval", TagEval, true},
+    {"if", TagIf, false},
     {"endif", TagEndIf, true},
     {"save", TagSave, true},
-    {"savedate", SaveDateTag, true},
+    {"savedate", TagSaveDate, true},
     {"createtx", TagCreateTextures, true},
     {"releasetx", TagReleaseTextures, true},
     {"slgtim", TagMiniGame1, true},
@@ -172,10 +170,10 @@ int32_t ReadTagNumber(int32_t length) {
 void StepTag() {
     const int32_t start = PageIndex;
     int32_t close = start + 1;
-    while (close < PageLength && TextPage[close] != ']') ++close;
-    if (close >= PageLength) {
+    while (close < g_pageLength && TextPage[close] != ']') ++close;
+    if (close >= g_pageLength) {
         // A tag cut off by the end of the page: shown as it stands, and the page is done.
-        PageIndex = PageLength;
+        PageIndex = g_pageLength;
         return;
     }
     char name[kTagNameMax + 1];

@@ -140,7 +140,7 @@ bool TagNamed(int32_t i, int32_t end, const char* name, int32_t* close) {
 void SkipBlock(int32_t length) {
     const int32_t ifStart = PageIndex - length;
     int32_t end = PageIndex + kIfScanMax;
-    if (end > PageLength) end = PageLength;
+    if (end > g_pageLength) end = g_pageLength;
     int32_t cutEnd = end;
     for (int32_t i = PageIndex; i < end; ++i) {
         if (TextPage[i] >= 0x80) {
@@ -158,14 +158,14 @@ void SkipBlock(int32_t length) {
             break;
         }
     }
-    if (cutEnd > PageLength) cutEnd = PageLength;
+    if (cutEnd > g_pageLength) cutEnd = g_pageLength;
     PageIndex = cutEnd;
     CutFromPage(cutEnd - ifStart);
 }
 
 }  // namespace
 
-void EvalTag(int32_t length) {
+void TagEval(int32_t length) {
     TagText tag;
     CopyTagText(&tag, length);
     NextToken(&tag, TagDelimiters);                            // [eval
@@ -181,7 +181,7 @@ void EvalTag(int32_t length) {
     if (Fold(e, 0, e.valueCount - 1, &value)) *target = value;
 }
 
-void IfTag(int32_t length) {
+void TagIf(int32_t length) {
     TagText tag;
     CopyTagText(&tag, length);
     NextToken(&tag, TagDelimiters);     // [if

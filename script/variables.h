@@ -38,7 +38,7 @@ bool AnyEndingReached();
 // [eval exp="e.N = a op b ..."]: operators + - * / applied strictly left to right. A bad
 // target, variable number or operator, a missing operand or a division by zero leaves the
 // target unchanged.
-void EvalTag(int32_t length);
+void TagEval(int32_t length);
 // [if exp="a op b cmp c op d"]: true cuts the tag and runs the block; false cuts the block
 // through the first [endif] (no nesting). A condition that cannot be evaluated is false.
-void IfTag(int32_t length);
+void TagIf(int32_t length);

@@ -160,7 +160,7 @@ protected:
 
 TEST_F(FlowChoices, HighlightsSpanFromTheTextEdgeToTheEndOfEachChoice) {
     ASSERT_EQ(ScriptWaiting, 1);
-    ASSERT_EQ(ChoiceCount, 2);
+    ASSERT_EQ(g_choiceCount, 2);
     const struct {
         float left, top, right, bottom;
     } want[] = {{50, 440, 50 + 24 * 2, 472}, {50, 472, 50 + 24 * 5, 504}};
@@ -191,7 +191,7 @@ TEST_F(FlowChoices, AClickContinuesAtTheChosenLabelAndDropsTheBlock) {
     EXPECT_EQ(ChoicesPresent, 0);
     EXPECT_EQ(ScriptWaiting, 0);
     EXPECT_EQ(LinkMode, 0);
-    EXPECT_EQ(ChoiceCount, 0);
+    EXPECT_EQ(g_choiceCount, 0);
     for (const ChoiceRecord& c : ChoiceRecords) EXPECT_EQ(c.active | c.hovered, 0);
     Frames(40);
     EXPECT_EQ(Shown(), Sjis(u8"いいえのみち"));
@@ -203,7 +203,7 @@ TEST_F(FlowLabels, ABlockKeepsTenChoicesAndMeasuresOnlyWhatShows) {
     script += u8"[s]\r\n";
     StartScenario(script.c_str());
     Frames(200);
-    EXPECT_EQ(ChoiceCount, 10);
+    EXPECT_EQ(g_choiceCount, 10);
     // Single-byte letters are dropped from the page and take no room.
     StartScenario(u8"[link target=*t]ab　c[endlink]\r\n[s]\r\n");
     Frames(20);

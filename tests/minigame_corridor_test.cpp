@@ -39,18 +39,18 @@ protected:
 
 TEST_F(CorridorFrames, TheHundredAndFirstStepWins) {
     for (int i = 0; i < 100; ++i) Frame(true);
-    EXPECT_EQ(Corridor.steps, 100);
+    EXPECT_EQ(g_corridor.steps, 100);
     Frame();
-    EXPECT_EQ(Corridor.fadeLevel, 0) << "100 steps are not enough";
+    EXPECT_EQ(g_corridor.fadeLevel, 0) << "100 steps are not enough";
     Frame(true);
-    EXPECT_EQ(Corridor.steps, 101);
+    EXPECT_EQ(g_corridor.steps, 101);
     // From here the clock no longer matters: the white fade runs to the end.
     RunTo(5000);
     EXPECT_EQ(g_frameNo, ModeStory);
     EXPECT_EQ(SVariables[0], 0);
-    EXPECT_GE(Corridor.fadeLevel, 255);
-    EXPECT_EQ(Corridor.white.v[0].diffuse, 0xFFFFFFFFu);
-    EXPECT_EQ(Alpha(Corridor.black), 0u);
+    EXPECT_GE(g_corridor.fadeLevel, 255);
+    EXPECT_EQ(g_corridor.white.v[0].diffuse, 0xFFFFFFFFu);
+    EXPECT_EQ(Alpha(g_corridor.black), 0u);
     const char success[] = "[image 0 layer=base left=0 top=0][playbgm 2]";
     EXPECT_EQ(std::memcmp(TextPage, success, sizeof success - 1), 0);
 }
@@ -65,12 +65,12 @@ TEST_F(CorridorFrames, TheWhiteFadeEndsFullyWhiteEvenWhenItOvershoots) {
         if (s % 10u == 9u) break;
     }
     Frame();
-    Corridor.steps = 101;
-    Corridor.fadeLevel = 254;
+    g_corridor.steps = 101;
+    g_corridor.fadeLevel = 254;
     g_randomSeed = seed;
     Frame();
-    EXPECT_EQ(Corridor.fadeLevel, 256);
-    EXPECT_EQ(Corridor.white.v[0].diffuse, 0xFFFFFFFFu);
+    EXPECT_EQ(g_corridor.fadeLevel, 256);
+    EXPECT_EQ(g_corridor.white.v[0].diffuse, 0xFFFFFFFFu);
     EXPECT_EQ(g_frameNo, ModeStory);
 }
 
@@ -78,26 +78,26 @@ TEST_F(CorridorFrames, OutOfTimeTheViewSinksAndGameOverComes255FramesLater) {
     Frame();
     // Frame 1200 is exactly 20 s after the first; the run fails on the frame after it.
     RunTo(1201);
-    EXPECT_EQ(Corridor.fadeLevel, 0);
-    Corridor.shiftY = -59.75f;
-    const float top = Corridor.corridor.v[0].y;
-    const int32_t steps = Corridor.steps;
-    const float turn = Corridor.turn;
+    EXPECT_EQ(g_corridor.fadeLevel, 0);
+    g_corridor.shiftY = -59.75f;
+    const float top = g_corridor.corridor.v[0].y;
+    const int32_t steps = g_corridor.steps;
+    const float turn = g_corridor.turn;
     Frame(true);  // a click during the fade counts for nothing
-    EXPECT_EQ(Corridor.steps, steps);
-    EXPECT_EQ(Corridor.fadeLevel, 1);
-    EXPECT_FLOAT_EQ(Corridor.turn, turn);  // no sway
-    EXPECT_FLOAT_EQ(Corridor.corridor.v[0].y, top - 0.5f);
+    EXPECT_EQ(g_corridor.steps, steps);
+    EXPECT_EQ(g_corridor.fadeLevel, 1);
+    EXPECT_FLOAT_EQ(g_corridor.turn, turn);  // no sway
+    EXPECT_FLOAT_EQ(g_corridor.corridor.v[0].y, top - 0.5f);
     // -59.75 sinks by 0.1 a frame only while above -60: three frames.
     RunTo(1201 + 10);
-    EXPECT_NEAR(Corridor.shiftY, -60.05f, 0.001f);
-    EXPECT_FLOAT_EQ(Corridor.corridor.v[0].y, top - 1.5f);
-    EXPECT_EQ(Alpha(Corridor.black), 10u);
+    EXPECT_NEAR(g_corridor.shiftY, -60.05f, 0.001f);
+    EXPECT_FLOAT_EQ(g_corridor.corridor.v[0].y, top - 1.5f);
+    EXPECT_EQ(Alpha(g_corridor.black), 10u);
     RunTo(1201 + 254);
     EXPECT_EQ(g_frameNo, ModeMiniGame3);
     Frame();
-    EXPECT_EQ(Corridor.fadeLevel, 255);
-    EXPECT_EQ(Corridor.black.v[0].diffuse, 0xFFFFFFFFu);
+    EXPECT_EQ(g_corridor.fadeLevel, 255);
+    EXPECT_EQ(g_corridor.black.v[0].diffuse, 0xFFFFFFFFu);
     EXPECT_EQ(g_frameNo, ModeGameOver);
     EXPECT_EQ(ForePage().imageNumber, 48);
     EXPECT_EQ(g_gameOverFrames, 0);
@@ -107,17 +107,17 @@ TEST_F(CorridorFrames, OutOfTimeTheViewSinksAndGameOverComes255FramesLater) {
 TEST_F(CorridorFrames, TheSwayStaysWithinItsBounds) {
     for (int i = 0; i < 1100; ++i) {
         Frame(i % 2 == 0);
-        ASSERT_GE(Corridor.turn, -25.0f);
-        ASSERT_LE(Corridor.turn, 25.0f);
-        ASSERT_GE(Corridor.shiftX, -100.0f);
-        ASSERT_LE(Corridor.shiftX, 100.0f);
-        ASSERT_GE(Corridor.shiftY, -60.0f);
-        ASSERT_LE(Corridor.shiftY, 60.0f);
-        ASSERT_GE(Corridor.zoom, 0.9f);
-        ASSERT_LE(Corridor.zoom, 1.1f);
+        ASSERT_GE(g_corridor.turn, -25.0f);
+        ASSERT_LE(g_corridor.turn, 25.0f);
+        ASSERT_GE(g_corridor.shiftX, -100.0f);
+        ASSERT_LE(g_corridor.shiftX, 100.0f);
+        ASSERT_GE(g_corridor.shiftY, -60.0f);
+        ASSERT_LE(g_corridor.shiftY, 60.0f);
+        ASSERT_GE(g_corridor.zoom, 0.9f);
+        ASSERT_LE(g_corridor.zoom, 1.1f);
     }
     // The double-size picture still covers the whole screen.
-    const ScreenVertex* v = Corridor.corridor.v;
+    const ScreenVertex* v = g_corridor.corridor.v;
     for (float x : {0.0f, 800.0f})
         for (float y : {0.0f, 600.0f}) {
             // Inside the quad: on the same side of all four edges.

@@ -79,8 +79,8 @@ TEST(KeyRingArrangement, MatchesTheRulesForSeveralSeeds) {
             const int32_t first = e.theta[ring * 15], last = e.theta[ring * 15 + 14];
             EXPECT_LE(std::abs(first + last - 180), 1);
         }
-        EXPECT_EQ(KeyRing.currentRing, 0);
-        EXPECT_EQ(KeyRing.started, 0);
+        EXPECT_EQ(g_keyRing.currentRing, 0);
+        EXPECT_EQ(g_keyRing.started, 0);
     }
 }
 
@@ -248,18 +248,18 @@ TEST_F(KeyRingFrames, TryingKeysHandsOverAndOnlyTheRightOneSetsE1) {
 TEST_F(KeyRingFrames, RingIconsChooseTheRing) {
     PointAt(134, 300);  // the second icon
     Frame(true);
-    EXPECT_EQ(KeyRing.currentRing, 1);
-    EXPECT_FLOAT_EQ(KeyRing.icons[1].v[0].v, 21.333f / 64.0f);
+    EXPECT_EQ(g_keyRing.currentRing, 1);
+    EXPECT_FLOAT_EQ(g_keyRing.icons[1].v[0].v, 21.333f / 64.0f);
     PointAt(10, 10);
     Frame();
-    EXPECT_FLOAT_EQ(KeyRing.icons[1].v[0].v, 42.666f / 64.0f);  // on show
-    EXPECT_FLOAT_EQ(KeyRing.icons[0].v[0].v, 0.0f);
+    EXPECT_FLOAT_EQ(g_keyRing.icons[1].v[0].v, 42.666f / 64.0f);  // on show
+    EXPECT_FLOAT_EQ(g_keyRing.icons[0].v[0].v, 0.0f);
     EXPECT_EQ(g_frameNo, ModeMiniGame2);
 }
 
 TEST_F(KeyRingFrames, TheClockRunsThroughAttemptsAndWinsOverAKey) {
     Frame();
-    const uint32_t start = KeyRing.startTime;
+    const uint32_t start = g_keyRing.startTime;
     // An attempt: the dialogue runs in the story, then the scene resumes without a new start.
     const int n = FindKey(1);
     PointOnKey(n);
@@ -269,7 +269,7 @@ TEST_F(KeyRingFrames, TheClockRunsThroughAttemptsAndWinsOverAKey) {
     SVariables[0] = 2;
     now_ = start + 40000;
     Frame();
-    EXPECT_EQ(KeyRing.startTime, start);
+    EXPECT_EQ(g_keyRing.startTime, start);
     EXPECT_EQ(g_frameNo, ModeMiniGame2) << "40 s exactly is still in time";
     // A key tried in the frame the time runs out: the guard comes all the same.
     Frame(true);

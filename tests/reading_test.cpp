@@ -127,9 +127,9 @@ void ReadPages(int n) {
     for (int i = 0; i < n; ++i) {
         StartText(Sjis((std::string(u8"ページ") + std::to_string(1000 + i) + u8"[ct]").c_str()));
         for (int k = 0; k < 40 && ScriptRunning; ++k) {
-            const uint32_t fills = PageFills;
+            const uint32_t fills = g_pageFills;
             StepScript();
-            if (PageFills != fills) break;
+            if (g_pageFills != fills) break;
         }
     }
 }
@@ -213,7 +213,7 @@ TEST(Skip, StopsWhereThePlayerMustActOrTheStoryLeaves) {
         for (int i = 0; i < c.frames; ++i) SkipFrame();
         EXPECT_EQ(g_frameNo, c.mode) << c.script;
         EXPECT_EQ(ChoicesPresent != 0, c.choice) << c.script;
-        EXPECT_EQ(ScriptHeld != 0, c.held) << c.script;
+        EXPECT_EQ(g_scriptHeld != 0, c.held) << c.script;
         EXPECT_EQ(Shown(), Sjis(c.shown)) << c.script;
         if (!c.choice && !c.held) continue;
         // Ctrl still held: the story stays where the player must act.
@@ -228,8 +228,8 @@ TEST(Skip, FadesAndSlidesEndAtOnce) {
     StartText(Sjis(u8"[trans time=5000][move time=5000 x=-40 y=0]あ[l][ct]"));
     ClearStoryState();
     SkipFrame();
-    EXPECT_EQ(TransitionActive, 0);
-    EXPECT_EQ(MoveActive, 0);
+    EXPECT_EQ(g_transitionActive, 0);
+    EXPECT_EQ(g_moveActive, 0);
     EXPECT_EQ(ForePage().quad.v[0].x, -40.5f);
     EXPECT_EQ(Shown(), Sjis(u8"あ"));
 }

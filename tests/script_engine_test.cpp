@@ -111,7 +111,7 @@ TEST_F(ScriptTest, PageWithoutCtStopsAtItsEnd) {
     StartText(Sjis(u8"あい"));
     std::memcpy(ScenarioText + 5, "\x82\xa0", 2);
     FillPage();
-    EXPECT_EQ(PageLength, 4);
+    EXPECT_EQ(g_pageLength, 4);
 }
 
 TEST_F(ScriptTest, FirstCharacterShowsOnTheFirstStep) {

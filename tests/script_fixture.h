@@ -24,7 +24,7 @@ inline void StartText(const std::string& sjis) {
     CharsPerLine = kCharsPerLine;
     ScriptRunning = 1;
     ScriptWaiting = 0;
-    ScriptHeld = 0;
+    g_scriptHeld = 0;
     LinkMode = 0;
     ChoicesPresent = 0;
     MessageLayerVisible = 1;
@@ -40,7 +40,7 @@ inline std::string Shown() {
     return s;
 }
 
-inline std::string Page() { return std::string(reinterpret_cast<char*>(TextPage), size_t(PageLength)); }
+inline std::string Page() { return std::string(reinterpret_cast<char*>(TextPage), size_t(g_pageLength)); }
 
 // Steps n times, clicking through every [l] as a player would.
 inline void Steps(int n) {

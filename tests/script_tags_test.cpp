@@ -49,8 +49,8 @@ TEST_F(ScriptTest, ClickWaitPlacesTheIconAfterTheLastCharacter) {
     Steps(8);
     EXPECT_EQ(ScriptRunning, 0);
     EXPECT_EQ(Shown(), Sjis(u8"あい\nうえお"));
-    EXPECT_EQ(ClickIconX, 50 + 24 * 3);
-    EXPECT_EQ(ClickIconY, 472);
+    EXPECT_EQ(g_clickIconX, 50 + 24 * 3);
+    EXPECT_EQ(g_clickIconY, 472);
     EXPECT_EQ(RemovedCount, 3);
 }
 

@@ -99,7 +99,7 @@ TEST_F(ScriptTest, UnclosedFalseBlockRunsToThePageEnd) {
     StartText(Sjis(u8"あ[if exp=\"0 == 1\"]いう"));
     Steps(10);
     EXPECT_EQ(Shown(), Sjis(u8"あ"));
-    EXPECT_EQ(PageLength, 2);
+    EXPECT_EQ(g_pageLength, 2);
 }
 
 }  // namespace

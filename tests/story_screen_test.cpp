@@ -85,11 +85,11 @@ TEST_F(StoryScreen, NumbersOutsideTheTablesAreIgnored) {
 
 TEST_F(StoryScreen, CrossFadeSwapsOnTheSixtyFirstFrame) {
     Run(u8"[image 1 layer=base][image 2 layer=base page=back][trans time=1000]", 3);
-    ASSERT_EQ(TransitionActive, 1);
+    ASSERT_EQ(g_transitionActive, 1);
     ASSERT_EQ(ScriptWaiting, 1);
     // The tag's own frame stepped it once already.
     int frames = 1;
-    while (TransitionActive && frames < 100) {
+    while (g_transitionActive && frames < 100) {
         ScriptFrame();
         ++frames;
         if (frames == 30) {
@@ -104,17 +104,17 @@ TEST_F(StoryScreen, CrossFadeSwapsOnTheSixtyFirstFrame) {
     EXPECT_EQ(ScriptWaiting, 0);
     // A time of 0 ends the fade in one frame.
     Run(u8"[trans time=0]", 1);
-    EXPECT_EQ(TransitionActive, 0);
+    EXPECT_EQ(g_transitionActive, 0);
 }
 
 TEST_F(StoryScreen, SlideCompletesByTheSignOfItsYStep) {
     Run(u8"[image 1 layer=base][move time=500 x=-40 y=0]", 2);
     // A negative x with y 0 completes at once, at its absolute end position.
-    EXPECT_EQ(MoveActive, 0);
+    EXPECT_EQ(g_moveActive, 0);
     EXPECT_FLOAT_EQ(ForePage().quad.v[0].x, -40.5f);
     Run(u8"[image 1 layer=base][move time=1000 x=30 y=60]", 2);
     int frames = 1;
-    while (MoveActive && frames < 200) {
+    while (g_moveActive && frames < 200) {
         ScriptFrame();
         ++frames;
     }
@@ -122,17 +122,17 @@ TEST_F(StoryScreen, SlideCompletesByTheSignOfItsYStep) {
     EXPECT_FLOAT_EQ(ForePage().quad.v[0].x, 29.5f);
     EXPECT_FLOAT_EQ(ForePage().quad.v[0].y, 59.5f);
     Run(u8"[move time=0 x=5 y=6]", 1);  // no time: lands at once
-    EXPECT_EQ(MoveActive, 0);
+    EXPECT_EQ(g_moveActive, 0);
     EXPECT_FLOAT_EQ(ForePage().quad.v[0].y, 5.5f);
 }
 
 TEST_F(StoryScreen, ClickIconStandsAfterTheLastCharacter) {
     Run(u8"あいう\r\nえお[l]", 8);
     EXPECT_EQ(ScriptRunning, 0);
-    EXPECT_EQ(ClickIconX, 50 + 24 * 2);
-    EXPECT_EQ(ClickIconY, 472);
-    EXPECT_FLOAT_EQ(ClickIconQuad.v[0].x, 97.5f);
-    EXPECT_FLOAT_EQ(ClickIconQuad.v[2].y, 503.5f);
+    EXPECT_EQ(g_clickIconX, 50 + 24 * 2);
+    EXPECT_EQ(g_clickIconY, 472);
+    EXPECT_FLOAT_EQ(g_clickIconQuad.v[0].x, 97.5f);
+    EXPECT_FLOAT_EQ(g_clickIconQuad.v[2].y, 503.5f);
 }
 
 int IndexOf(PlatTexture* t, int from = 0) {
@@ -192,7 +192,7 @@ TEST_F(StoryScreen, ClickIconAnimatesOnlyWhileWaiting) {
     WaitIconFrame = 0;
     for (int i = 0; i < 54; ++i) ComposeScreen();
     EXPECT_EQ(WaitIconFrame, 54);
-    EXPECT_NEAR(ClickIconQuad.v[0].u, 10 * 5.818f / 64, 1e-5);
+    EXPECT_NEAR(g_clickIconQuad.v[0].u, 10 * 5.818f / 64, 1e-5);
     ComposeScreen();
     EXPECT_EQ(WaitIconFrame, 0);
     ScriptRunning = 1;
@@ -234,7 +234,7 @@ TEST_F(StoryScreen, MenuButtonsHoverOnceAndAct) {
     MenuAt(760, 590, false);  // onto the hide button
     EXPECT_EQ(MenuHover, 1);
     EXPECT_EQ(Played(76), 1);
-    EXPECT_NEAR(MenuButtons[1].quad.v[0].v, 1.0f / 3.0f, 1e-5);  // hover state
+    EXPECT_NEAR(g_menuButtons[1].quad.v[0].v, 1.0f / 3.0f, 1e-5);  // hover state
     MenuAt(761, 590, false);
     EXPECT_EQ(Played(76), 0);  // staying on it is quiet
     MenuAt(761, 590, true);
@@ -249,8 +249,8 @@ TEST_F(StoryScreen, MenuButtonsHoverOnceAndAct) {
     EXPECT_EQ(g_soundMuted, muted ? muted : 1);
     EXPECT_EQ(SVariables[2], 0);
     MenuAt(400, 200, false);
-    EXPECT_EQ(MenuButtons[4].quad.v[0].diffuse >> 24, 0u);
-    EXPECT_EQ(MenuButtons[5].quad.v[0].diffuse >> 24, 255u);
+    EXPECT_EQ(g_menuButtons[4].quad.v[0].diffuse >> 24, 0u);
+    EXPECT_EQ(g_menuButtons[5].quad.v[0].diffuse >> 24, 255u);
     MenuAt(500, 590, true);  // already muted: only the click
     EXPECT_EQ(Played(77), 1);
     EXPECT_EQ(g_soundMuted, 1);

@@ -14,6 +14,7 @@
 #include "script/choices.h"
 #include "script/labels.h"
 #include "script/layers.h"
+#include "script/save_point.h"
 #include "script/scenario.h"
 #include "script/tags.h"
 #include "script/variables.h"

@@ -1,39 +1,25 @@
-// choices.cpp -- [jump], the choice block ([link] [endlink] [s]) and the save point that every
-// titled label records.
+// choices.cpp -- [jump] and the choice block ([link] [endlink] [s]).
 #include "script/choices.h"
 
 #include <cstring>
 
 #include "gfx/input_state.h"
-#include "audio/sound.h"
 #include "script/backlog.h"
 #include "script/labels.h"
-#include "script/layers.h"
 #include "script/message_window.h"
 #include "script/scenario.h"
 #include "script/tags.h"
-#include "script/variables.h"
 
 uint8_t ChoicesPresent;
 uint8_t LinkMode;
-char SavePointLabel[kLabelNameSize];
 ChoiceRecord ChoiceRecords[kChoiceCount];
 int32_t g_choiceCount;
-int32_t ScenarioNumber;
-SavePointRecord SavePoint;
 
 namespace {
 
 // Undoes whatever a mini-game fragment wrote over the text.
 void RestoreScenarioText() {
     std::memcpy(ScenarioText, ScenarioCopy, strnlen(reinterpret_cast<const char*>(ScenarioCopy), kScenarioTextSize - 1) + 1);
-}
-
-// Pixels kept as whole numbers; far-off positions are held to a range an int can take.
-int32_t TruncatePixel(float v) {
-    if (v > 1e9f) return 1000000000;
-    if (v < -1e9f) return -1000000000;
-    return int32_t(v);
 }
 
 // Two-byte characters from the page position up to the next tag or line end. Zero bytes
@@ -120,34 +106,6 @@ void TagEndLink(int32_t) {
 }
 
 void TagWaitChoice(int32_t) { ScriptWaiting = 1; }
-
-void TagSaveDate(int32_t length) {
-    TagText tag;
-    OpenTag(&tag, length);
-    while (const char* name = NextToken(&tag, TagDelimiters)) {
-        if (std::strcmp(name, "thumb") == 0) {
-            if (const char* value = NextToken(&tag, TagDelimiters)) SavePoint.pictureNumber = ReadNumber(value);
-        }
-    }
-}
-
-void RecordSavePoint() {
-    int32_t n = 0;
-    for (const CharacterLayer& l : CharacterLayers) {
-        if (!l.visible) continue;
-        SavePoint.layerImages[n] = l.imageNumber;
-        // The quad keeps pixels minus one half; the save keeps the pixel.
-        SavePoint.layerX[n] = TruncatePixel(l.quad.v[0].x + 0.5f);
-        SavePoint.layerY[n] = TruncatePixel(l.quad.v[0].y + 0.5f);
-        ++n;
-    }
-    SavePoint.layerCount = n;
-    SavePoint.scenarioNumber = ScenarioNumber;
-    SavePoint.pictureNumber = ForePage().imageNumber;
-    SavePoint.musicNumber = g_bgmNo;
-    for (int i = 0; i < kVarSavedCount; ++i) SavePoint.e3to8[i] = EVariables[kVarSavedFirst + i];
-    SavePoint.s1 = SVariables[kVarSavedSystem];
-}
 
 void ChoiceFrame() {
     for (ChoiceRecord& c : ChoiceRecords) {

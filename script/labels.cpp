@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "script/backlog.h"
 #include "script/choices.h"
+#include "script/save_point.h"
 #include "script/scenario.h"
 
 namespace {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+constexpr int kLabelNameSize = 256;  // a label name and its terminator
+
 // The [jump] search: a star right after '=' is an attribute value, not a label; every titled
 // label passed on the way (and the target's own title) refreshes the save point. Returns the
 // byte after the target's LF or '|', or null when the text has no such label.

@@ -11,6 +11,7 @@
 #include "script/choices.h"
 #include "script/layers.h"
 #include "script/message_window.h"
+#include "script/save_point.h"
 #include "script/tags.h"
 #include "script/variables.h"
 
@@ -21,6 +22,7 @@ uint8_t* ScenarioPos = ScenarioText;
 int32_t PageIndex;
 int32_t g_pageLength;
 int32_t RemovedCount;
+int32_t ScenarioNumber;
 int32_t TextColumn;
 int32_t TextRow;
 int32_t CharsPerLine;

@@ -21,6 +21,7 @@ extern int32_t g_pageLength;    // bytes the last fill put in TextPage (the step
 // Source bytes minus page bytes: cut and dropped bytes add, inserted line breaks subtract.
 // At [ct], PageIndex + RemovedCount is exactly how far the page ran in ScenarioText.
 extern int32_t RemovedCount;
+extern int32_t ScenarioNumber;  // the scenario the script is in (only 0 exists); reset by ResetStoryState
 extern int32_t TextColumn;    // two-byte characters on the current line
 extern int32_t TextRow;       // line on the current page, from 0
 extern int32_t CharsPerLine;  // kCharsPerLine, set by ResetStoryState

@@ -9,6 +9,7 @@
 #include "script/choices.h"
 #include "script/layers.h"
 #include "script/message_window.h"
+#include "script/save_point.h"
 #include "script/scenario.h"
 #include "script/variables.h"
 

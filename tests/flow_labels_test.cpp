@@ -9,6 +9,7 @@
 #include "screens/story_start.h"
 #include "script/labels.h"
 #include "script/layers.h"
+#include "script/save_point.h"
 #include "tests/script_fixture.h"
 
 namespace {

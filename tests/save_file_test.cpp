@@ -19,6 +19,7 @@
 #include "screens/story_start.h"
 #include "script/choices.h"
 #include "script/layers.h"
+#include "script/save_point.h"
 #include "script/tags.h"
 #include "tests/script_fixture.h"
 

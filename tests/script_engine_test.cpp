@@ -5,6 +5,7 @@
 
 #include "platform/harness.h"
 #include "platform/platform.h"
+#include "script/save_point.h"
 #include "tests/script_fixture.h"
 
 namespace {

@@ -11,12 +11,16 @@ tools/deps.sh --dev
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build build -j "$(nproc)" > /dev/null
 out=$(mktemp)
+# The game runs with settings of its own: the player's window size or fullscreen must not
+# change the figures, and the benchmark must not change the player's settings.
+settings=$(mktemp -d)
+export XDG_CONFIG_HOME="$settings"
 
 build/bench/qmbench build/game 2>/dev/null | grep -v "^File\|^$" | tee "$out"
 
 # A real X display of our own for the rest.
 . tests/xvfb.sh
-trap 'rm -f "$out"; [ -n "${game_pid:-}" ] && kill "$game_pid" 2>/dev/null; xvfb_stop' EXIT
+trap 'rm -rf "$out" "$settings"; [ -n "${game_pid:-}" ] && kill "$game_pid" 2>/dev/null; xvfb_stop' EXIT
 
 # Start-up against the yardstick of a bare SDL program showing one picture, in the same run.
 build/bench/qmbench --startup "$PWD/build/game/quellmark" | grep -v "^File\|^$" | tee -a "$out"

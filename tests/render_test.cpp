@@ -1,4 +1,5 @@
-// Drawing on the real renderer (headless OpenGL): texel-exact quads, blending, and the pace.
+// Composing on the CPU: texel-exact quads, blending, scaling and turned quads, cropped pictures,
+// the changed-area composition against a full one, and the pace.
 #include <gtest/gtest.h>
 
 #include <unistd.h>

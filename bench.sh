@@ -37,12 +37,7 @@ for sub in CG Sound Scenario; do ln -s "$PWD/build/game/$sub" "$play/$sub"; done
 cp build/game/quellmark "$play/"  # a copy: the game plays in its own folder, with its own save
 QUELLMARK_NO_DIALOGS=1 SDL_AUDIODRIVER=dummy "$play/quellmark" > /dev/null 2>&1 &
 game_pid=$!
-id=""
-for _ in $(seq 100); do
-  id=$(xdotool search --name '^Quellmark-Trial ver 0.91$' 2>/dev/null | head -n1 || true)
-  [ -n "$id" ] && break
-  sleep 0.1
-done
+id=$(xvfb_game_window)
 sleep 1
 xdotool mousemove --window "$id" 296 554; sleep 0.3
 xdotool mousedown 1; sleep 0.1; xdotool mouseup 1

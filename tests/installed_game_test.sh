@@ -51,12 +51,7 @@ saves=$tmp/xdg-data/quellmark
   XDG_CONFIG_HOME="$tmp/xdg-config" XDG_CACHE_HOME="$tmp/xdg-cache" XDG_STATE_HOME="$tmp/xdg-state" \
   XDG_RUNTIME_DIR="$tmp/runtime" QUELLMARK_NO_DIALOGS=1 SDL_AUDIODRIVER=dummy "$tmp/links/quellmark") > "$tmp/out" 2>&1 &
 game_pid=$!
-id=""
-for _ in $(seq 100); do
-  id=$(xdotool search --name '^Quellmark-Trial ver 0.91$' 2>/dev/null | head -n1)
-  [ -n "$id" ] && break
-  sleep 0.1
-done
+id=$(xvfb_game_window)
 [ -n "$id" ] || fail "the installed game opened no window"
 click() {
   xdotool mousemove --window "$id" "$1" "$2"

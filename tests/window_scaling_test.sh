@@ -20,12 +20,7 @@ fail() { echo "$*"; exit 1; }
 start() {
   "$game" 2>"$tmp/err" &
   game_pid=$!
-  id=""
-  for _ in $(seq 100); do
-    id=$(xdotool search --name '^Quellmark-Trial ver 0.91$' 2>/dev/null | head -n1)
-    [ -n "$id" ] && break
-    sleep 0.1
-  done
+  id=$(xvfb_game_window)
   [ -n "$id" ] || fail "no window"
   sleep 1
   xdotool windowfocus --sync "$id" 2>/dev/null || true

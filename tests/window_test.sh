@@ -14,12 +14,7 @@ trap '[ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null; xvfb_stop; rm -rf "$tm
 export XDG_CONFIG_HOME=$tmp  # the player's settings stay the player's
 QUELLMARK_NO_DIALOGS=1 "$game" &
 game_pid=$!
-id=""
-for _ in $(seq 100); do
-  id=$(xdotool search --name '^Quellmark-Trial ver 0.91$' 2>/dev/null | head -n1)
-  [ -n "$id" ] && break
-  sleep 0.1
-done
+id=$(xvfb_game_window)
 [ -n "$id" ] || { echo "no window titled 'Quellmark-Trial ver 0.91'"; exit 1; }
 info=$(xwininfo -id "$id")
 width=$(awk '/Width:/ {print $2}' <<<"$info")

@@ -28,3 +28,13 @@ if [ "${2:-}" = wm ]; then
   xvfb_wm_pid=$!
   sleep 0.5
 fi
+# Waits up to ten seconds for the game's window; prints its id (nothing when none came).
+xvfb_game_window() {
+  local id=""
+  for _ in $(seq 100); do
+    id=$(xdotool search --name '^Quellmark-Trial ver 0.91$' 2>/dev/null | head -n1 || true)
+    [ -n "$id" ] && break
+    sleep 0.1
+  done
+  echo "$id"
+}

@@ -1,6 +1,8 @@
 // shell.cpp -- the program's skeleton: what is created in which order, the loop, shutdown.
 #include "app/shell.h"
 
+#include <chrono>
+
 #include "app/frame.h"
 #include "app/input.h"
 #include "audio/sound.h"
@@ -49,13 +51,34 @@ bool GameStartup(bool headless) {
     return true;
 }
 
+void LoopTurn() {
+    RunFrame();
+    PlatSleep(1);
+}
+
+double MeasureLoopPace(int warmupFrames, double seconds) {
+    for (int i = 0; i < warmupFrames; ++i) {
+        PlatPumpEvents();
+        LoopTurn();
+    }
+    const auto start = std::chrono::steady_clock::now();
+    int frames = 0;
+    double elapsed = 0;
+    while (elapsed < seconds) {
+        PlatPumpEvents();
+        LoopTurn();
+        ++frames;
+        elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    return frames / elapsed;
+}
+
 void MessageLoop() {
     for (;;) {
         if (!PlatPumpEvents()) return;
         g_isActive = PlatWindowActive() ? 1 : 0;
         if (g_isActive) {
-            RunFrame();
-            PlatSleep(1);
+            LoopTurn();
         } else {
             // Minimised: no frame, no polling, until the window comes back.
             PlatWaitEvent();

@@ -11,6 +11,11 @@ bool GameStartup(bool headless = false);
 // Pending events first, then one frame and a 1 ms sleep; blocks while minimised.
 // Returns when the player closes the game.
 void MessageLoop();
+// One turn of the loop while the window shows: a frame, then the 1 ms sleep.
+void LoopTurn();
+// The real loop's pace, measured (the pacing test, the benchmark): warmupFrames turns, then
+// whole frames counted over the seconds given. Returns frames a second.
+double MeasureLoopPace(int warmupFrames, double seconds);
 void GameShutdown();
 // The whole program: start-up, loop, shutdown. Returns the exit status.
 int GameMain();

@@ -321,22 +321,7 @@ void MeasurePace() {
     PlatSetScripted(false);
     PlatSetUnpaced(false);
     g_frameNo = ModeTitleInit;
-    for (int i = 0; i < 10; ++i) {
-        PlatPumpEvents();
-        RunFrame();
-        PlatSleep(1);
-    }
-    const auto start = std::chrono::steady_clock::now();
-    int frames = 0;
-    double seconds = 0;
-    while (seconds < 3.0) {
-        PlatPumpEvents();
-        RunFrame();
-        PlatSleep(1);
-        ++frames;
-        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    Print("fps", frames / seconds, "fps");
+    Print("fps", MeasureLoopPace(90, 3.0), "fps");
 }
 
 }  // namespace

@@ -222,22 +222,7 @@ TEST_F(Render, RealLoopRunsSixtyFramesASecond) {
     g_frameNo = ModeTitleInit;
     // Warm up past the title's loading (a picture a frame for its first half second), then
     // count whole frames over three seconds.
-    for (int i = 0; i < 90; ++i) {
-        PlatPumpEvents();
-        RunFrame();
-        PlatSleep(1);
-    }
-    const auto start = std::chrono::steady_clock::now();
-    int frames = 0;
-    double seconds = 0;
-    while (seconds < 3.0) {
-        PlatPumpEvents();
-        RunFrame();
-        PlatSleep(1);
-        ++frames;
-        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    const double fps = frames / seconds;
+    const double fps = MeasureLoopPace(90, 3.0);
     EXPECT_GE(fps, 59.0);
     EXPECT_LE(fps, 61.0);
     PlatSetScripted(true);

@@ -1,0 +1,155 @@
+// web_files.cpp -- the game's files in the page: the data packed into the site under /game, the
+// saves and settings under /save, a folder the page keeps in the browser's storage. Saves and
+// settings are written as the native game writes them (save_io.cpp, settings.cpp) and then
+// stored; when the storage refuses, the file is put back as it was and the write fails, so the
+// game says so and nothing already stored is lost.
+#include <dirent.h>
+#include <emscripten.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/web/web_local.h"
+
+// The native writers, built for the page under these names (see CMakeLists.txt).
+bool WebWriteSaveFileToMemory(const char* sjisName, const void* data, size_t length);
+bool WebSetSettingIntToMemory(const char* key, int value);
+
+namespace {
+
+// The game path in UTF-8 with its separators turned round (only after converting: 0x5C can be
+// the second byte of a two-byte character); false when it does not convert.
+bool GamePathToUtf8(const char* sjisPath, std::string* out) {
+    char utf8[1024];
+    if (!sjisPath || PlatSjisToUtf8(sjisPath, std::strlen(sjisPath), utf8, sizeof utf8) < 0) return false;
+    for (char* p = utf8; *p; ++p)
+        if (*p == '\\') *p = '/';
+    *out = utf8;
+    return true;
+}
+
+// The path with each missing component replaced by the folder's entry that differs from it
+// only in letter case; false when some component has none.
+bool FindIgnoringCase(const std::string& path, std::string* found) {
+    std::string built = path[0] == '/' ? "/" : "";
+    size_t start = built.size();
+    while (start <= path.size()) {
+        const size_t slash = path.find('/', start);
+        const std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (!part.empty() && part != ".") {
+            std::string candidate = built + part;
+            struct stat st;
+            if (stat(candidate.c_str(), &st) != 0) {
+                DIR* dir = opendir(built.empty() ? "." : built.c_str());
+                if (!dir) return false;
+                bool matched = false;
+                while (dirent* entry = readdir(dir)) {
+                    if (strcasecmp(entry->d_name, part.c_str()) == 0) {
+                        candidate = built + entry->d_name;
+                        matched = true;
+                        break;
+                    }
+                }
+                closedir(dir);
+                if (!matched) return false;
+            }
+            built = candidate;
+            if (slash != std::string::npos) built += '/';
+        }
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    *found = built;
+    return true;
+}
+
+bool ReadWhole(const std::string& path, std::vector<uint8_t>* bytes) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    uint8_t buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes->insert(bytes->end(), buffer, buffer + n);
+    std::fclose(f);
+    return true;
+}
+
+EM_ASYNC_JS(int, WebJsStore, (), { return (await Module.qmStoreSaves()) ? 1 : 0; });
+
+// Writes through the native writer, then stores the saves folder; on a refusal the file is
+// put back as it was before the write.
+template <typename Write>
+bool WriteAndStore(const std::string& path, Write write) {
+    std::vector<uint8_t> before;
+    const bool existed = ReadWhole(path, &before);
+    if (!write()) return false;
+    if (WebJsStore()) return true;
+    if (existed) {
+        if (FILE* f = std::fopen(path.c_str(), "wb")) {
+            std::fwrite(before.data(), 1, before.size(), f);
+            std::fclose(f);
+        }
+    } else {
+        std::remove(path.c_str());
+    }
+    return false;
+}
+
+}  // namespace
+
+FILE* PlatOpenGameFile(const char* sjisPath, const char* mode) {
+    std::string path;
+    if (!GamePathToUtf8(sjisPath, &path) || path.empty()) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    FILE* f = std::fopen(path.c_str(), mode);
+    if (!f && errno == ENOENT) {
+        std::string found;
+        if (!FindIgnoringCase(path, &found)) {
+            errno = ENOENT;
+            return nullptr;
+        }
+        f = std::fopen(found.c_str(), mode);
+    }
+    // A folder opens for reading here too; a game file is never one.
+    struct stat st;
+    if (f && (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode))) {
+        std::fclose(f);
+        errno = EISDIR;
+        return nullptr;
+    }
+    return f;
+}
+
+bool PlatChooseGameFolders(const char* exePath) { return true; }
+const char* PlatDataFolder() { return kWebDataFolder; }
+const char* PlatSaveFolder() { return kWebSaveFolder; }
+
+bool PlatEnterGameFolder() {
+    if (chdir(kWebDataFolder) != 0) {
+        std::fprintf(stderr, "quellmark: the game data is missing from this site (%s)\n", kWebDataFolder);
+        return false;
+    }
+    return true;
+}
+
+bool PlatWriteSaveFile(const char* sjisName, const void* data, size_t length) {
+    std::string name;
+    if (!GamePathToUtf8(sjisName, &name)) return false;
+    return WriteAndStore(std::string(kWebSaveFolder) + "/" + name,
+                         [&] { return WebWriteSaveFileToMemory(sjisName, data, length); });
+}
+
+bool PlatSetSettingInt(const char* key, int value) {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (!config) return false;
+    return WriteAndStore(std::string(config) + "/quellmark/settings.ini",
+                         [&] { return WebSetSettingIntToMemory(key, value); });
+}

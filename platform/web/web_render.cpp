@@ -1,0 +1,296 @@
+// web_render.cpp -- pictures and frames in the browser. Pictures decode with stb_image into the
+// page's own canvases; each frame is recorded as the native game records it and drawn by the
+// page's 2D canvas (drawImage through each quad's affine map, its alpha, a clip for a turned
+// quad), at the canvas's own resolution, only where it differs from the frame before.
+#include <emscripten.h>
+
+#define STBI_ONLY_PNG
+#define STBI_ONLY_BMP
+#define STBI_NO_STDIO
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/web/web_local.h"
+
+PlatFrameRecord g_platFrame;
+
+void WebDrawTextCall(const PlatTextCall& call);  // web_text.cpp
+
+namespace {
+
+constexpr int kMaxPictureSide = 4096;
+
+}  // namespace
+
+struct PlatPicture {
+    uint8_t* rgba;  // straight (not premultiplied) RGBA rows, as the canvas takes them
+    int width, height;
+};
+
+struct PlatTexture {
+    int id;  // the page's canvas holding the picture
+    int width, height;
+    char name[64];
+};
+
+bool PlatImageInfo(const uint8_t* data, size_t length, int* width, int* height) {
+    int w, h, channels;
+    if (!data || length == 0 || length > 0x7fffffff || !stbi_info_from_memory(data, int(length), &w, &h, &channels))
+        return false;
+    if (w <= 0 || h <= 0 || w > kMaxPictureSide || h > kMaxPictureSide) return false;
+    *width = w;
+    *height = h;
+    return true;
+}
+
+PlatPicture* PlatDecodePicture(const uint8_t* data, size_t length) {
+    int w, h, channels;
+    // The size is checked first: a picture that claims sides past 4096 is refused before the
+    // decoder spends seconds or gigabytes on it.
+    if (!PlatImageInfo(data, length, &w, &h)) return nullptr;
+    uint8_t* rgba = stbi_load_from_memory(data, int(length), &w, &h, &channels, 4);
+    if (!rgba) return nullptr;
+    return new PlatPicture{rgba, w, h};
+}
+
+void PlatFreePicture(PlatPicture* picture) {
+    if (!picture) return;
+    stbi_image_free(picture->rgba);
+    delete picture;
+}
+
+EM_JS(int, WebJsCreateTexture, (const uint8_t* rgba, int width, int height), {
+    return Module.qmCreateTexture(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+});
+EM_JS(void, WebJsReleaseTexture, (int id), { Module.qmReleaseTexture(id); });
+
+PlatTexture* PlatTextureFromPicture(PlatPicture* picture) {
+    if (!picture) return nullptr;
+    const int id = WebJsCreateTexture(picture->rgba, picture->width, picture->height);
+    PlatTexture* t = id < 0 ? nullptr : new PlatTexture{id, picture->width, picture->height, ""};
+    PlatFreePicture(picture);
+    if (t) ++g_web.textureEpoch;
+    return t;
+}
+
+PlatTexture* PlatCreateTexture(const uint8_t* data, size_t length) {
+    return PlatTextureFromPicture(PlatDecodePicture(data, length));
+}
+
+void PlatReleaseTexture(PlatTexture* texture) {
+    if (!texture) return;
+    ++g_web.textureEpoch;
+    WebJsReleaseTexture(texture->id);
+    delete texture;
+}
+
+void PlatSetTextureName(PlatTexture* texture, const char* utf8Name) {
+    if (texture) std::snprintf(texture->name, sizeof texture->name, "%s", utf8Name);
+}
+
+// No threads in the page: the job runs at once, before the window opens.
+void PlatStartBackgroundJob(void (*job)()) { job(); }
+void PlatWaitBackgroundJob() {}
+
+void PlatBeginFrame(uint32_t clearArgb) {
+    g_platFrame.clearArgb = clearArgb;
+    g_platFrame.drawCount = 0;
+    g_platFrame.textCount = 0;
+    g_platFrame.messageBoxCount = 0;
+}
+
+void PlatDrawQuad(PlatTexture* texture, const ScreenVertex vertices[4]) {
+    if (g_platFrame.drawCount < kMaxRecordedDraws) {
+        PlatDrawCall& call = g_platFrame.draws[g_platFrame.drawCount];
+        call.texture = texture;
+        std::memcpy(call.vertices, vertices, sizeof call.vertices);
+    }
+    ++g_platFrame.drawCount;
+}
+
+void PlatEndFrame(bool present) {
+    if (present) WebPresentFrame();
+    WebWaitForFrameDeadline();
+}
+
+// ---- drawing into the page's canvas ------------------------------------------------------------
+
+EM_JS(int, WebJsBeginDraw, (int x0, int y0, int x1, int y1, uint32_t clearArgb), {
+    return Module.qmBeginDraw(x0, y0, x1, y1, clearArgb) ? 1 : 0;
+});
+EM_JS(void, WebJsEndDraw, (), { Module.qmEndDraw(); });
+EM_JS(void, WebJsDrawQuad, (int id, int alpha, const double* m, int turned), {
+    Module.qmDrawQuad(id, alpha, HEAPF64.subarray(m >> 3, (m >> 3) + 18), turned != 0);
+});
+
+namespace {
+
+struct Box {
+    int x0, y0, x1, y1;
+};
+
+PlatFrameRecord s_shown;  // the frame last drawn, to find what changed
+uint32_t s_shownEpoch;
+bool s_shownValid;
+
+bool Empty(const Box& b) { return b.x1 <= b.x0 || b.y1 <= b.y0; }
+
+void Unite(Box* r, bool* any, const Box& b) {
+    if (Empty(b)) return;
+    if (!*any) {
+        *r = b;
+        *any = true;
+        return;
+    }
+    r->x0 = b.x0 < r->x0 ? b.x0 : r->x0;
+    r->y0 = b.y0 < r->y0 ? b.y0 : r->y0;
+    r->x1 = b.x1 > r->x1 ? b.x1 : r->x1;
+    r->y1 = b.y1 > r->y1 ? b.y1 : r->y1;
+}
+
+// The pixels a quad touches, in pixel-edge coordinates (the game keeps vertices half a pixel
+// up and left), with a pixel of margin for the filter.
+Box QuadBox(const PlatDrawCall& c) {
+    double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+    for (const ScreenVertex& v : c.vertices) {
+        const double x = double(v.x) + 0.5, y = double(v.y) + 0.5;
+        x0 = x < x0 ? x : x0, x1 = x > x1 ? x : x1, y0 = y < y0 ? y : y0, y1 = y > y1 ? y : y1;
+    }
+    const double big = 1 << 20;
+    auto clamp = [big](double v) { return int(v < -big ? -big : v > big ? big : v); };
+    return {clamp(std::floor(x0) - 1), clamp(std::floor(y0) - 1), clamp(std::ceil(x1) + 1), clamp(std::ceil(y1) + 1)};
+}
+
+Box TextBox(const PlatTextCall& t) { return {t.rect.left, t.rect.top, t.rect.right, t.rect.bottom}; }
+
+bool SameText(const PlatTextCall& a, const PlatTextCall& b) {
+    return a.font == b.font && std::memcmp(&a.rect, &b.rect, sizeof a.rect) == 0 && a.format == b.format &&
+           a.argb == b.argb && a.drawIndex == b.drawIndex && a.length == b.length &&
+           std::memcmp(a.bytes, b.bytes, size_t(a.length < kMaxRecordedTextBytes ? a.length : kMaxRecordedTextBytes)) == 0;
+}
+
+// The area to draw: all of the screen when the frames cannot be compared call by call, none
+// when they are equal, else what the changed calls cover, before and now.
+bool FindDamage(Box* damage) {
+    const PlatFrameRecord& now = g_platFrame;
+    *damage = {0, 0, g_web.width, g_web.height};
+    const bool fits = now.drawCount <= kMaxRecordedDraws && now.textCount <= kMaxRecordedTexts;
+    if (!fits || !s_shownValid || g_web.redrawAll || s_shownEpoch != g_web.textureEpoch ||
+        now.clearArgb != s_shown.clearArgb || now.drawCount != s_shown.drawCount || now.textCount != s_shown.textCount)
+        return true;
+    bool any = false;
+    for (int i = 0; i < now.drawCount; ++i) {
+        if (std::memcmp(&now.draws[i], &s_shown.draws[i], sizeof now.draws[i]) == 0) continue;
+        Unite(damage, &any, QuadBox(now.draws[i]));
+        Unite(damage, &any, QuadBox(s_shown.draws[i]));
+    }
+    for (int i = 0; i < now.textCount; ++i) {
+        if (SameText(now.texts[i], s_shown.texts[i])) continue;
+        Unite(damage, &any, TextBox(now.texts[i]));
+        Unite(damage, &any, TextBox(s_shown.texts[i]));
+    }
+    if (!any) return false;
+    damage->x0 = damage->x0 < 0 ? 0 : damage->x0;
+    damage->y0 = damage->y0 < 0 ? 0 : damage->y0;
+    damage->x1 = damage->x1 > g_web.width ? g_web.width : damage->x1;
+    damage->y1 = damage->y1 > g_web.height ? g_web.height : damage->y1;
+    return !Empty(*damage);
+}
+
+bool Touches(const Box& a, const Box& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
+
+bool AxisAligned(const ScreenVertex* v) {
+    return (v[0].y == v[1].y && v[2].y == v[3].y && v[0].x == v[3].x && v[1].x == v[2].x) ||
+           (v[0].x == v[1].x && v[2].x == v[3].x && v[0].y == v[3].y && v[1].y == v[2].y);
+}
+
+// One quad: the picture's pixels mapped onto the quad's corners by the affine map their
+// texture coordinates give (from corners 0, 1 and 3: the quad is a parallelogram).
+void DrawQuadCall(const PlatDrawCall& call) {
+    const PlatTexture* t = call.texture;
+    // An empty slot draws nothing: the scene only shows pictures it has loaded.
+    if (!t) return;
+    const ScreenVertex* v = call.vertices;
+    const int alpha = int(v[0].diffuse >> 24);
+    if (alpha == 0) return;
+    const double w = t->width, h = t->height;
+    const double tx0 = v[0].u * w, ty0 = v[0].v * h;
+    const double ax = v[1].u * w - tx0, ay = v[1].v * h - ty0, bx = v[3].u * w - tx0, by = v[3].v * h - ty0;
+    const double det = ax * by - ay * bx;
+    if (std::fabs(det) < 1e-9) return;
+    const double kx = double(v[1].x) - v[0].x, ky = double(v[1].y) - v[0].y;
+    const double lx = double(v[3].x) - v[0].x, ly = double(v[3].y) - v[0].y;
+    // Screen = S * (texel - t0) + corner0, with S taking (a, b) to (k, l).
+    const double ia = by / det, ib = -bx / det, ic = -ay / det, id = ax / det;
+    double m[18];
+    m[0] = kx * ia + lx * ic;
+    m[1] = ky * ia + ly * ic;
+    m[2] = kx * ib + lx * id;
+    m[3] = ky * ib + ly * id;
+    m[4] = double(v[0].x) + 0.5 - m[0] * tx0 - m[2] * ty0;
+    m[5] = double(v[0].y) + 0.5 - m[1] * tx0 - m[3] * ty0;
+    // The part of the picture the quad shows, clamped to the picture.
+    double sx0 = w, sy0 = h, sx1 = 0, sy1 = 0;
+    for (int i = 0; i < 4; ++i) {
+        const double su = v[i].u * w, sv = v[i].v * h;
+        sx0 = su < sx0 ? su : sx0, sx1 = su > sx1 ? su : sx1, sy0 = sv < sy0 ? sv : sy0, sy1 = sv > sy1 ? sv : sy1;
+    }
+    m[6] = sx0 < 0 ? 0 : sx0;
+    m[7] = sy0 < 0 ? 0 : sy0;
+    m[8] = (sx1 > w ? w : sx1) - m[6];
+    m[9] = (sy1 > h ? h : sy1) - m[7];
+    if (m[8] <= 0 || m[9] <= 0) return;
+    // The corners, for the clip of a turned quad: its edges stay those of the quad.
+    for (int i = 0; i < 4; ++i) {
+        m[10 + i * 2] = double(v[i].x) + 0.5;
+        m[11 + i * 2] = double(v[i].y) + 0.5;
+    }
+    WebJsDrawQuad(t->id, alpha, m, AxisAligned(v) ? 0 : 1);
+}
+
+void RememberShown() {
+    const PlatFrameRecord& f = g_platFrame;
+    s_shown.clearArgb = f.clearArgb;
+    s_shown.drawCount = f.drawCount;
+    s_shown.textCount = f.textCount;
+    const int draws = f.drawCount < kMaxRecordedDraws ? f.drawCount : kMaxRecordedDraws;
+    std::memcpy(s_shown.draws, f.draws, sizeof(PlatDrawCall) * size_t(draws));
+    const int texts = f.textCount < kMaxRecordedTexts ? f.textCount : kMaxRecordedTexts;
+    for (int i = 0; i < texts; ++i) {
+        const PlatTextCall& t = f.texts[i];
+        PlatTextCall& k = s_shown.texts[i];
+        k.font = t.font, k.rect = t.rect, k.format = t.format, k.argb = t.argb;
+        k.drawIndex = t.drawIndex, k.length = t.length;
+        std::memcpy(k.bytes, t.bytes, size_t(t.length < kMaxRecordedTextBytes ? t.length : kMaxRecordedTextBytes));
+    }
+    s_shownEpoch = g_web.textureEpoch;
+    s_shownValid = true;
+    g_web.redrawAll = false;
+}
+
+}  // namespace
+
+void WebPresentFrame() {
+    if (!g_web.windowOpen) return;
+    Box damage;
+    if (!FindDamage(&damage)) return;  // the canvas already shows this frame
+    const PlatFrameRecord& f = g_platFrame;
+    // The page clips to the box (widened to whole canvas pixels) and fills it with the clear
+    // colour; false when the canvas has no room to draw in (a hidden page).
+    if (!WebJsBeginDraw(damage.x0, damage.y0, damage.x1, damage.y1, f.clearArgb)) return;
+    const int draws = f.drawCount < kMaxRecordedDraws ? f.drawCount : kMaxRecordedDraws;
+    const int texts = f.textCount < kMaxRecordedTexts ? f.textCount : kMaxRecordedTexts;
+    int text = 0;
+    for (int i = 0; i <= draws; ++i) {
+        for (; text < texts && f.texts[text].drawIndex <= i; ++text)
+            if (Touches(TextBox(f.texts[text]), damage)) WebDrawTextCall(f.texts[text]);
+        if (i == draws) break;
+        if (Touches(QuadBox(f.draws[i]), damage)) DrawQuadCall(f.draws[i]);
+    }
+    WebJsEndDraw();
+    RememberShown();
+}

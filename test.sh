@@ -9,6 +9,8 @@ jobs=$(nproc)
 # BUILD_TESTING on: ./play.sh leaves it off in the same build folder.
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON
 cmake --build build -j "$jobs"
+# The browser version, which the browser test plays.
+tools/build_web.sh
 ctest --test-dir build --output-on-failure -j 2
 # The Debian package: its files, its dependencies and lintian.
 tests/deb_test.sh build

@@ -4,7 +4,8 @@
 # their pure pixel cost and one memcpy of a frame, heap allocations per frame, presenting
 # fullscreen at 1920 x 1080, label search, pace. On the real game in a real window under
 # Xvfb: start-up to the first title frame against a bare SDL program's, idle cost at a click
-# wait and peak memory through the title and a story page.
+# wait and peak memory through the title and a story page. The browser build: the size of its
+# site and the time from opening the page to its first title frame in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/deps.sh --dev
@@ -53,6 +54,11 @@ awk '/VmHWM/ {printf "peak_memory %.3f MiB\n", $2 / 1024}' "/proc/$game_pid/stat
 kill "$game_pid"
 game_pid=""
 rm -rf "$play"
+
+# The browser build: the whole site's size, and its start from this machine.
+tools/build_web.sh > /dev/null
+du -sb build-web/site | awk '{printf "web_site_size %.3f MiB\n", $1 / 1048576}' | tee -a "$out"
+/usr/bin/python3 bench/web_startup.py build-web/site 5 | tee -a "$out"
 
 # The figures as JSON.
 python3 - "$out" build/bench.json <<'PY'

@@ -69,7 +69,7 @@ Module.qmStoreSaves = function () {
 var qm = {
   canvas: null, ctx: null, width: 800, height: 600, sx: 1, sy: 1, resized: false,
   textures: [], fonts: [], measure: null,
-  boxOpen: false, frames: 0,
+  boxOpen: false, frames: 0, gameFrames: 0, firstFrameMs: 0,
 };
 Module.qmState = qm;
 
@@ -164,7 +164,8 @@ Module.qmBeginDraw = function (x0, y0, x1, y1, clear) {
 
 Module.qmEndDraw = function () {
   qm.ctx.restore();
-  ++qm.frames;
+  // The first frame's time since the page was asked for (the start-up benchmark reads it).
+  if (++qm.frames === 1) qm.firstFrameMs = performance.now();
 };
 
 // m: the affine map from picture pixels to the screen (6), the picture's part shown (4), the
@@ -242,6 +243,9 @@ Module.qmDrawGlyphs = function (id, glyphs, count, argb, left, top, right, botto
 };
 
 // ---- the pace: the next frame runs on the animation frame nearest its deadline ----------------
+
+// Each frame of the game ends here, waiting or not (the pace is counted from these).
+Module.qmFrameEnded = function () { ++qm.gameFrames; };
 
 Module.qmWaitUntil = function (deadline) {
   var half = 1000 / 120;

@@ -68,11 +68,13 @@ void PlatSleep(uint32_t ms) {
 }
 
 EM_ASYNC_JS(void, WebJsWaitUntil, (double deadline), { await Module.qmWaitUntil(deadline); });
+EM_JS(void, WebJsFrameEnded, (), { Module.qmFrameEnded(); });
 
 // The game counts frames for its text, fades and waits: it runs 60 of them a second by the
 // clock, on the animation frame nearest each 1/60 s deadline, whatever the display's rate.
 void WebWaitForFrameDeadline() {
     const double period = 1000.0 / 60.0;
+    WebJsFrameEnded();
     const double now = WebJsNow();
     g_web.justPaced = true;
     if (g_web.nextDeadline == 0 || now > g_web.nextDeadline + 4 * period) {

@@ -2,7 +2,8 @@
 """web_test.py -- the browser build played in headless Chromium, as a player would: the page
 shows the title, はじめから starts the story and its first page types, a save into slot 1
 comes back after a reload through つづきから, a browser that refuses storage shows the game's
-write-failed message, and the console stays free of errors. The title and the first page are
+write-failed message, the game runs 60 frames a second on a 60 and a 144 Hz display, and the
+console stays free of errors. The title and the first page are
 compared with the native game's pictures (tests/web/reference.pt); every picture and its
 difference are left in OUT_DIR to be looked at.
 
@@ -62,7 +63,7 @@ class Browser:
     """Headless Chromium with a fresh profile and an 800 x 600 page, driven through its own
     input events (the DevTools protocol), as a mouse and keyboard would."""
 
-    def __init__(self, refuse_storage=False):
+    def __init__(self, refuse_storage=False, display_hz=0):
         self.profile = tempfile.TemporaryDirectory()
         options = webdriver.ChromeOptions()
         for flag in CHROMIUM_FLAGS + ["--user-data-dir=" + self.profile.name, "--window-size=800,600"]:
@@ -76,6 +77,11 @@ class Browser:
             self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": (
                 "IDBFactory.prototype.open = function () {"
                 " throw new DOMException('storage refused', 'SecurityError'); };")})
+        if display_hz:
+            # A display of another rate: animation frames on a grid of its period.
+            self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": (
+                "window.requestAnimationFrame = function (cb) { var p = 1000 / %d, now = performance.now();"
+                " return setTimeout(function () { cb(performance.now()); }, p - now %% p); };" % display_hz)})
         self.log = []
 
     def close(self):
@@ -120,6 +126,13 @@ class Browser:
         url = self.js("return Module.qmCanvasPng()")
         image = Image.open(io.BytesIO(base64.b64decode(url.split(",", 1)[1]))).convert("RGB")
         return numpy.asarray(image, dtype=numpy.int16)
+
+    def pace(self, seconds=3.0):
+        """Frames the game ran a second, over the seconds given."""
+        f0, t0 = self.js("return Module.qmState.gameFrames"), time.monotonic()
+        time.sleep(seconds)
+        f1, t1 = self.js("return Module.qmState.gameFrames"), time.monotonic()
+        return (f1 - f0) / (t1 - t0)
 
     def console(self):
         self.log += self.driver.get_log("browser")
@@ -184,7 +197,10 @@ def play(site, native, out):
         print("first frame drawn %.2f s after the page was asked for" % first)
         # The title: compared with the native game's after both have shown it two seconds.
         b.move(REST)
-        time.sleep(2.2)
+        time.sleep(1.5)  # past the title's loading steps
+        pace = b.pace(2.0)
+        print("%.1f frames a second on a 60 Hz display" % pace)
+        assert 57 <= pace <= 63, "the game ran %.1f frames a second on a 60 Hz display" % pace
         compare("title", b.canvas(), native["title"], out, 0.02)
 
         # はじめから: the story's first page types out, character by character.
@@ -226,11 +242,15 @@ def play(site, native, out):
 
 
 def refused_storage(site, out):
-    """Storage refused: the save fails with the game's own message, and the game plays on."""
-    b = Browser(refuse_storage=True)
+    """Storage refused: the save fails with the game's own message, and the game plays on; on a
+    144 Hz display, the game still runs 60 frames a second."""
+    b = Browser(refuse_storage=True, display_hz=144)
     try:
         b.open(site.url)
-        time.sleep(0.5)
+        time.sleep(1.5)
+        pace = b.pace(2.0)
+        print("%.1f frames a second on a 144 Hz display" % pace)
+        assert 57 <= pace <= 63, "the game ran %.1f frames a second on a 144 Hz display" % pace
         b.click(START, settle=1.0)
         skip_to_stop(b, 30)
         save_into_slot_1(b)

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/plat_local.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ enum class ReadResult { Missing, Read, Unusable };
 // big, holding zero bytes) must neither be parsed nor overwritten.
 ReadResult ReadLines(const std::string& path, std::vector<std::string>* lines) {
     lines->clear();
-    FILE* f = std::fopen(path.c_str(), "rb");
+    FILE* f = PlatOpenPlainFile(path.c_str(), "rb");
     if (!f) return errno == ENOENT ? ReadResult::Missing : ReadResult::Unusable;
     struct stat st;
     if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxSettingsBytes) {
@@ -112,21 +112,6 @@ bool MakeFolders(const std::string& folder) {
     return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// A temporary file beside the target, flushed, then renamed over it: a crash leaves the
-// old settings or the new ones, never half of either.
-bool WriteAtomic(const std::string& path, const std::string& text) {
-    const std::string temp = path + ".tmp";
-    FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = fsync(fileno(f)) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) std::remove(temp.c_str());
-    return ok;
-}
-
 std::string SettingsPath() {
     const std::string folder = SettingsFolder();
     return folder.empty() ? folder : folder + "/settings.ini";
@@ -167,5 +152,5 @@ bool PlatSetSettingInt(const char* key, int value) {
         text += line + "\n";
     }
     if (!placed) text += ours + "\n";
-    return MakeFolders(folder) && WriteAtomic(path, text);
+    return MakeFolders(folder) && PlatReplaceFile(path.c_str(), text.data(), text.size());
 }

@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/plat_local.h"
+#include "platform/plat_files.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 // starts with the player's first click or key, as browsers require; until then loops wait to
 // start with it and single effects are not played.
 #include <emscripten.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -21,6 +22,8 @@ struct PlatSound {
 namespace {
 
 bool s_open;
+// Far above any sound of ours: a bigger file is refused as missing.
+constexpr long kMaxSoundBytes = 256L * 1024 * 1024;
 
 // A plain PCM WAV file (8 or 16 bits, mono or stereo) as float samples, one row per channel.
 bool DecodeWav(const uint8_t* d, size_t n, int* rate, int* channels, std::vector<float>* samples) {
@@ -105,6 +108,11 @@ bool PlatAudioReady() { return s_open; }
 PlatSound* PlatLoadSound(const char* sjisPath) {
     if (!s_open) return nullptr;
     FILE* f = PlatOpenGameFile(sjisPath, "rb");
+    struct stat st;
+    if (f && (fstat(fileno(f), &st) != 0 || st.st_size > kMaxSoundBytes)) {
+        std::fclose(f);
+        return nullptr;
+    }
     if (f) {
         std::vector<uint8_t> bytes;
         uint8_t buffer[65536];
@@ -127,7 +135,7 @@ PlatSound* PlatLoadSound(const char* sjisPath) {
 }
 
 PlatSound* PlatLoadSoundMemory(const uint8_t* data, size_t length) {
-    if (!s_open || !data || length == 0) return nullptr;
+    if (!s_open || !data || length == 0 || length > size_t(kMaxSoundBytes)) return nullptr;
     return FromWav(data, length);
 }
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/plat_files.h"
 #include "platform/web/web_local.h"
 
 // The native writers, built for the page under these names (see CMakeLists.txt).
@@ -103,27 +104,32 @@ bool WriteAndStore(const std::string& path, Write write) {
 
 }  // namespace
 
+// The page's file system holds no pipes or devices: a plain file is any but a folder.
+FILE* PlatOpenPlainFile(const char* path, const char* mode) {
+    FILE* f = std::fopen(path, mode);
+    struct stat st;
+    if (f && (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode))) {
+        std::fclose(f);
+        errno = EISDIR;
+        return nullptr;
+    }
+    return f;
+}
+
 FILE* PlatOpenGameFile(const char* sjisPath, const char* mode) {
     std::string path;
     if (!GamePathToUtf8(sjisPath, &path) || path.empty()) {
         errno = EINVAL;
         return nullptr;
     }
-    FILE* f = std::fopen(path.c_str(), mode);
+    FILE* f = PlatOpenPlainFile(path.c_str(), mode);
     if (!f && errno == ENOENT) {
         std::string found;
         if (!FindIgnoringCase(path, &found)) {
             errno = ENOENT;
             return nullptr;
         }
-        f = std::fopen(found.c_str(), mode);
-    }
-    // A folder opens for reading here too; a game file is never one.
-    struct stat st;
-    if (f && (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode))) {
-        std::fclose(f);
-        errno = EISDIR;
-        return nullptr;
+        f = PlatOpenPlainFile(found.c_str(), mode);
     }
     return f;
 }

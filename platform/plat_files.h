@@ -1,0 +1,13 @@
+// plat_files.h -- the file helpers the platform's own files share, needing nothing but the C
+// library (the browser's platform has them too); never included by game code.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+// Opens a file only when it is a plain one. Reading never waits on a pipe or device left in
+// a file's place; null with errno set (EISDIR for anything but a plain file).
+FILE* PlatOpenPlainFile(const char* path, const char* mode);
+// Replaces the file with the bytes: a new private file beside it, made exclusively so that no
+// link left there can redirect the write, flushed to the disk and renamed over the old one.
+bool PlatReplaceFile(const char* path, const void* data, size_t length);

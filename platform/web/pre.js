@@ -480,31 +480,59 @@ Module.qmTakeWheel = function () {
 
 // ---- sound -----------------------------------------------------------------------------------
 
-var qmAudio = {ctx: null, master: null, unlocked: false, buffers: [], channels: [], decoding: new Map()};
+// Browsers let a page sound only after the player's first click or key: the sound context is
+// made then. Until that, sounds decode all the same (an offline context does it), loops (the
+// title's music) wait to start with the context, and single effects are not played: a click
+// that nobody heard would all sound at once later.
+var qmAudio = {ctx: null, master: null, masterGain: 1, decoder: null, buffers: [], channels: [],
+               decoding: new Map()};
 Module.qmAudio = qmAudio;
 
+function qmStartChannel(ch) {
+  var source = qmAudio.ctx.createBufferSource();
+  source.buffer = qmAudio.buffers[ch.id];
+  source.loop = ch.loops;
+  ch.gain = qmAudio.ctx.createGain();
+  ch.gain.gain.value = ch.gainValue;
+  source.connect(ch.gain).connect(qmAudio.master);
+  source.onended = function () {
+    ch.ended = true;
+    ch.gain.disconnect();
+  };
+  ch.source = source;
+  source.start();
+}
+
 function qmUnlockAudio() {
-  if (!qmAudio.ctx || qmAudio.unlocked) return;
-  qmAudio.unlocked = true;
-  qmAudio.ctx.resume();
+  if (qmAudio.ctx || !qmAudio.decoder) return;
+  var AC = window.AudioContext || window.webkitAudioContext;
+  try {
+    qmAudio.ctx = new AC();
+  } catch (e) {
+    return;
+  }
+  qmAudio.master = qmAudio.ctx.createGain();
+  qmAudio.master.gain.value = qmAudio.masterGain;
+  qmAudio.master.connect(qmAudio.ctx.destination);
+  qmAudio.channels.forEach(function (ch) {
+    if (ch && !ch.ended && !ch.source) qmStartChannel(ch);
+  });
 }
 
 Module.qmOpenAudio = function () {
   var AC = window.AudioContext || window.webkitAudioContext;
-  if (!AC) return false;
-  if (!qmAudio.ctx) {
+  var Offline = window.OfflineAudioContext || window.webkitOfflineAudioContext;
+  if (!AC || !Offline) return false;
+  if (!qmAudio.decoder) {
     try {
-      qmAudio.ctx = new AC();
+      qmAudio.decoder = new Offline(1, 1, 44100);
     } catch (e) {
       return false;
     }
-    qmAudio.master = qmAudio.ctx.createGain();
-    qmAudio.master.connect(qmAudio.ctx.destination);
-    // Browsers start sound only from the player's own gesture.
     ['mousedown', 'keydown', 'touchend', 'pointerdown'].forEach(function (type) {
       window.addEventListener(type, qmUnlockAudio, true);
     });
-    if (qmAudio.ctx.state === 'running') qmAudio.unlocked = true;
+    if (navigator.userActivation && navigator.userActivation.hasBeenActive) qmUnlockAudio();
     // The compressed sounds decode in the background from the start: a load then mostly finds
     // its sound ready.
     try {
@@ -528,10 +556,11 @@ function qmAddBuffer(buffer) {
 }
 
 function qmDecode(path) {
+  path = PATH.normalize(path[0] === '/' ? path : FS.cwd() + '/' + path);
   var p = qmAudio.decoding.get(path);
   if (!p) {
     var bytes = FS.readFile(path);
-    p = qmAudio.ctx.decodeAudioData(bytes.buffer).catch(function (e) {
+    p = qmAudio.decoder.decodeAudioData(bytes.buffer).catch(function (e) {
       console.warn('quellmark: ' + path + ' does not decode: ' + e);
       return null;
     });
@@ -541,7 +570,7 @@ function qmDecode(path) {
 }
 
 Module.qmSoundFromSamples = function (samples, frames, channels, rate) {
-  var b = qmAudio.ctx.createBuffer(channels, frames, rate);
+  var b = qmAudio.decoder.createBuffer(channels, frames, rate);
   for (var c = 0; c < channels; ++c) b.copyToChannel(samples.subarray(c * frames, (c + 1) * frames), c);
   return qmAddBuffer(b);
 };
@@ -558,31 +587,19 @@ function qmStopWhere(test) {
   qmAudio.channels.forEach(function (ch) {
     if (!ch || ch.ended || !test(ch)) return;
     ch.ended = true;
+    if (!ch.source) return;  // a loop still waiting for the first gesture
     try { ch.source.stop(); } catch (e) {}
     ch.source.disconnect();
   });
 }
 
 Module.qmPlay = function (id, loops, gain) {
-  var buffer = qmAudio.buffers[id];
-  // Before the first gesture only loops start (and sound with it); a click that nobody heard
-  // would all sound at once then.
-  if (!buffer || (!qmAudio.unlocked && !loops)) return -1;
+  if (!qmAudio.buffers[id] || (!qmAudio.ctx && !loops)) return -1;
   var n = 0;
   while (n < qmAudio.channels.length && qmPlaying(qmAudio.channels[n], -1)) ++n;
-  var source = qmAudio.ctx.createBufferSource();
-  source.buffer = buffer;
-  source.loop = loops;
-  var g = qmAudio.ctx.createGain();
-  g.gain.value = gain;
-  source.connect(g).connect(qmAudio.master);
-  var ch = {source: source, gain: g, id: id, ended: false};
-  source.onended = function () {
-    ch.ended = true;
-    g.disconnect();
-  };
+  var ch = {id: id, loops: loops, gainValue: gain, ended: false, source: null, gain: null};
   qmAudio.channels[n] = ch;
-  source.start();
+  if (qmAudio.ctx) qmStartChannel(ch);
   return n;
 };
 
@@ -592,7 +609,9 @@ Module.qmStopChannel = function (n, id) {
 
 Module.qmSetChannelGain = function (n, id, gain) {
   var ch = qmAudio.channels[n];
-  if (qmPlaying(ch, id)) ch.gain.gain.value = gain;
+  if (!qmPlaying(ch, id)) return;
+  ch.gainValue = gain;
+  if (ch.gain) ch.gain.gain.value = gain;
 };
 
 Module.qmStopSound = function (id) {
@@ -603,12 +622,15 @@ Module.qmSoundChannels = function (id) {
   return qmAudio.channels.filter(function (ch) { return qmPlaying(ch, id); }).length;
 };
 
-Module.qmSetMasterGain = function (gain) { qmAudio.master.gain.value = gain; };
-Module.qmMasterGain = function () { return qmAudio.master.gain.value; };
+Module.qmSetMasterGain = function (gain) {
+  qmAudio.masterGain = gain;
+  if (qmAudio.master) qmAudio.master.gain.value = gain;
+};
+Module.qmMasterGain = function () { return qmAudio.master ? qmAudio.master.gain.value : qmAudio.masterGain; };
 
 Module.qmSoundGain = function (id) {
   var ch = qmAudio.channels.find(function (c) { return qmPlaying(c, id); });
-  return ch ? ch.gain.gain.value : -1;
+  return !ch ? -1 : ch.gain ? ch.gain.gain.value : Math.fround(ch.gainValue);
 };
 
 Module.qmFreeSound = function (id) {

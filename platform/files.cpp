@@ -1,9 +1,6 @@
 // files.cpp -- code page 932 text and game paths on a case-sensitive UTF-8 file system.
-#include <dirent.h>
-#include <fcntl.h>
 #include <iconv.h>
 #include <pwd.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,104 +39,6 @@ int PlatUtf8ToSjis(const char* utf8, size_t utf8Length, char* out, size_t outSiz
     return PlatConvert("UTF-8", "CP932", utf8, utf8Length, out, outSize);
 }
 
-FILE* PlatOpenPlainFile(const char* path, const char* mode) {
-    const bool reading = mode && mode[0] == 'r' && !std::strchr(mode, '+');
-    if (!reading) {
-        FILE* f = std::fopen(path, mode);
-        struct stat st;
-        if (f && (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode))) {
-            std::fclose(f);
-            errno = EISDIR;
-            return nullptr;
-        }
-        return f;
-    }
-    // Opened without waiting: a pipe or a device in a file's place would block the game before
-    // its window. Only a plain file goes on to be read, and then as usual (blocking).
-    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        errno = EISDIR;
-        return nullptr;
-    }
-    const int flags = fcntl(fd, F_GETFL);
-    if (flags != -1) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    FILE* f = fdopen(fd, "rb");
-    if (!f) close(fd);
-    return f;
-}
-
-namespace {
-
-bool Exists(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0;
-}
-
-// Rebuilds the path one component at a time, taking an exact match first and otherwise the
-// first entry of the folder that differs only in letter case.
-bool FindIgnoringCase(const std::string& path, std::string* found) {
-    std::string built;
-    size_t start = 0;
-    if (!path.empty() && path[0] == '/') {
-        built = "/";
-        start = 1;
-    }
-    while (start <= path.size()) {
-        size_t slash = path.find('/', start);
-        std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-        if (!part.empty() && part != ".") {
-            std::string candidate = built + part;
-            if (!Exists(candidate)) {
-                DIR* dir = opendir(built.empty() ? "." : built.c_str());
-                if (!dir) return false;
-                bool matched = false;
-                while (dirent* entry = readdir(dir)) {
-                    if (strcasecmp(entry->d_name, part.c_str()) == 0) {
-                        candidate = built + entry->d_name;
-                        matched = true;
-                        break;
-                    }
-                }
-                closedir(dir);
-                if (!matched) return false;
-            }
-            built = candidate;
-            if (slash != std::string::npos) built += '/';
-        }
-        if (slash == std::string::npos) break;
-        start = slash + 1;
-    }
-    *found = built;
-    return true;
-}
-
-}  // namespace
-
-FILE* PlatOpenGameFile(const char* sjisPath, const char* mode) {
-    char utf8[1024];
-    if (!sjisPath || PlatSjisToUtf8(sjisPath, std::strlen(sjisPath), utf8, sizeof utf8) < 0) {
-        errno = EINVAL;
-        return nullptr;
-    }
-    // Only now turn separators round: 0x5C can be the second byte of a two-byte character.
-    for (char* p = utf8; *p; ++p) {
-        if (*p == '\\') *p = '/';
-    }
-    FILE* f = PlatOpenPlainFile(utf8, mode);
-    if (!f && errno == ENOENT) {
-        std::string found;
-        if (!FindIgnoringCase(utf8, &found)) {
-            errno = ENOENT;
-            return nullptr;
-        }
-        f = PlatOpenPlainFile(found.c_str(), mode);
-    }
-    return f;
-}
-
 namespace {
 
 std::string s_dataFolder;  // "" until chosen: the working directory
@@ -153,7 +52,7 @@ bool IsFolder(const std::string& path) {
 // A data folder holds Scenario/, under any letter case as the game's own lookups allow.
 bool HoldsScenario(const std::string& folder) {
     std::string found;
-    return FindIgnoringCase(folder + "/Scenario", &found) && IsFolder(found);
+    return PlatFindIgnoringCase(folder + "/Scenario", &found) && IsFolder(found);
 }
 
 std::string ParentOf(const std::string& folder) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 // Opens a file only when it is a plain one. Reading never waits on a pipe or device left in
 // a file's place; null with errno set (EISDIR for anything but a plain file).
@@ -11,3 +12,6 @@ FILE* PlatOpenPlainFile(const char* path, const char* mode);
 // Replaces the file with the bytes: a new private file beside it, made exclusively so that no
 // link left there can redirect the write, flushed to the disk and renamed over the old one.
 bool PlatReplaceFile(const char* path, const void* data, size_t length);
+// The path with each component missing as written replaced by the folder's entry that differs
+// from it only in letter case; false when some component has none.
+bool PlatFindIgnoringCase(const std::string& path, std::string* found);

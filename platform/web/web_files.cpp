@@ -3,13 +3,9 @@
 // settings are written as the native game writes them (save_io.cpp, settings.cpp) and then
 // stored; when the storage refuses, the file is put back as it was and the write fails, so the
 // game says so and nothing already stored is lost.
-#include <dirent.h>
 #include <emscripten.h>
-#include <strings.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,41 +29,6 @@ bool GamePathToUtf8(const char* sjisPath, std::string* out) {
     for (char* p = utf8; *p; ++p)
         if (*p == '\\') *p = '/';
     *out = utf8;
-    return true;
-}
-
-// The path with each missing component replaced by the folder's entry that differs from it
-// only in letter case; false when some component has none.
-bool FindIgnoringCase(const std::string& path, std::string* found) {
-    std::string built = path[0] == '/' ? "/" : "";
-    size_t start = built.size();
-    while (start <= path.size()) {
-        const size_t slash = path.find('/', start);
-        const std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-        if (!part.empty() && part != ".") {
-            std::string candidate = built + part;
-            struct stat st;
-            if (stat(candidate.c_str(), &st) != 0) {
-                DIR* dir = opendir(built.empty() ? "." : built.c_str());
-                if (!dir) return false;
-                bool matched = false;
-                while (dirent* entry = readdir(dir)) {
-                    if (strcasecmp(entry->d_name, part.c_str()) == 0) {
-                        candidate = built + entry->d_name;
-                        matched = true;
-                        break;
-                    }
-                }
-                closedir(dir);
-                if (!matched) return false;
-            }
-            built = candidate;
-            if (slash != std::string::npos) built += '/';
-        }
-        if (slash == std::string::npos) break;
-        start = slash + 1;
-    }
-    *found = built;
     return true;
 }
 
@@ -103,36 +64,6 @@ bool WriteAndStore(const std::string& path, Write write) {
 }
 
 }  // namespace
-
-// The page's file system holds no pipes or devices: a plain file is any but a folder.
-FILE* PlatOpenPlainFile(const char* path, const char* mode) {
-    FILE* f = std::fopen(path, mode);
-    struct stat st;
-    if (f && (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode))) {
-        std::fclose(f);
-        errno = EISDIR;
-        return nullptr;
-    }
-    return f;
-}
-
-FILE* PlatOpenGameFile(const char* sjisPath, const char* mode) {
-    std::string path;
-    if (!GamePathToUtf8(sjisPath, &path) || path.empty()) {
-        errno = EINVAL;
-        return nullptr;
-    }
-    FILE* f = PlatOpenPlainFile(path.c_str(), mode);
-    if (!f && errno == ENOENT) {
-        std::string found;
-        if (!FindIgnoringCase(path, &found)) {
-            errno = ENOENT;
-            return nullptr;
-        }
-        f = PlatOpenPlainFile(found.c_str(), mode);
-    }
-    return f;
-}
 
 bool PlatChooseGameFolders(const char* exePath) { return true; }
 const char* PlatDataFolder() { return kWebDataFolder; }

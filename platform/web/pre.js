@@ -313,7 +313,7 @@ var qmKeyCodes = {
   ArrowDown: 0xD0, PageDown: 0xD1, Insert: 0xD2, Delete: 0xD3,
 };
 // Keys the browser would act on itself (help, scrolling, find) while the game uses them.
-var qmGameKeys = {F1: 1, Space: 1, Enter: 1, PageUp: 1, PageDown: 1, ArrowUp: 1, ArrowDown: 1, KeyA: 1};
+var qmGameKeys = {F1: 1, Space: 1, Enter: 1, PageUp: 1, PageDown: 1, KeyA: 1};
 
 var qmIn = {
   focused: true, inside: false, x: 0, y: 0, wheel: 0, wheelRest: 0, alt: false,
@@ -377,7 +377,7 @@ function qmListen() {
     }
     var k = qmKeyCodes[e.code];
     if (k === undefined) return;
-    if (qmGameKeys[e.code] || e.ctrlKey) e.preventDefault();
+    if (qmGameKeys[e.code]) e.preventDefault();
     qmIn.focused = true;
     qmIn.held[k] = 0x80;
     if (!e.repeat) qmIn.pressed[k] = 0x80;

@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """web_test.py -- the browser build played in headless Chromium, as a player would: the page
 shows the title, はじめから starts the story and its first page types, a save into slot 1
-comes back after a reload through つづきから, a browser that refuses storage shows the game's
-write-failed message, the game runs 60 frames a second on a 60 and a 144 Hz display, and the
+comes back after a reload through つづきから, a browser that refuses storage or whose storage
+is full shows the game's write-failed message and keeps what was stored, the game runs 60 frames a second on a 60 and a 144 Hz display, and the
 console stays free of errors. The title and the first page are
 compared with the native game's pictures (tests/web/reference.pt); every picture and its
 difference are left in OUT_DIR to be looked at.
@@ -35,6 +35,7 @@ START = (296, 554)        # はじめから on the title
 CONTINUE = (520, 554)     # つづきから
 SAVE_BUTTON = (624, 590)  # セーブ on the message window's menu
 SLOT_1 = (160, 200)       # the first slot, on the save screen and in the title's list
+SLOT_2 = (400, 312)
 BACK = (636, 64)          # 戻る on the save screen
 REST = (700, 100)         # where the pointer rests while the pictures are taken
 TEXT_AREA = (50, 440, 750, 580)
@@ -227,6 +228,7 @@ def play(site, native, out):
         b.open(site.url)
         time.sleep(1.0)
         b.click(CONTINUE, settle=0.8)
+        slots = b.canvas()
         b.click(SLOT_1, settle=0)
         b.move(REST)
         time.sleep(4.0)
@@ -235,6 +237,28 @@ def play(site, native, out):
         moved = (numpy.abs(after - before).max(axis=2) > 24).mean()
         print("loaded after a reload: %.2f %% of the pixels differ from the saved page" % (moved * 100))
         assert moved < 0.01, "the load after a reload shows another page (%.2f %% differ)" % (moved * 100)
+
+        # The storage fills up: a save into slot 2 fails with the game's message, and after a
+        # reload the slots are as they were.
+        b.js("IDBObjectStore.prototype.put = function () {"
+             " throw new DOMException('storage full', 'QuotaExceededError'); };")
+        shown = len(b.js("return Module.qmBoxes"))
+        b.move(SAVE_BUTTON)
+        time.sleep(0.2)
+        b.click(SAVE_BUTTON, settle=0.8)
+        b.click(SLOT_2, settle=1.0)
+        boxes = b.js("return Module.qmBoxes")
+        assert len(boxes) > shown, "a save into full storage showed no message"
+        print("full storage: %s" % boxes[-1].replace("\t", " / "))
+        b.driver.find_element("id", "box-ok").click()
+        b.console()
+        b.open(site.url)
+        time.sleep(1.0)
+        b.click(CONTINUE, settle=0.8)
+        kept = b.canvas()
+        save(kept, os.path.join(out, "web_slots_kept.png"))
+        changed = (numpy.abs(kept - slots).max(axis=2) > 24).mean()
+        assert changed < 0.005, "the slots changed after a failed save (%.2f %% differ)" % (changed * 100)
         errors = [e for e in b.console() if e["level"] == "SEVERE"]
         assert not errors, "errors in the browser's console: %s" % errors
     finally:

@@ -17,7 +17,6 @@ struct WebState {
     bool windowOpen;
     int width, height;      // the game's screen: 800 x 600
     double nextDeadline;    // page time (ms) the next frame may run; 0 = count afresh
-    bool justPaced;         // the frame just ended waited for its deadline
     bool redrawAll;         // the next frame is drawn whole (the canvas changed size)
     uint32_t textureEpoch;  // counts texture creations and releases: pointers may be reused
 };

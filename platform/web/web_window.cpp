@@ -62,10 +62,8 @@ uint32_t PlatMilliseconds() {
     return uint32_t(uint64_t(s_origin + WebJsNow()));
 }
 
-void PlatSleep(uint32_t ms) {
-    // The pace is kept where each frame ends; a second wait would only slow the page.
-    g_web.justPaced = false;
-}
+// The pace is kept where each frame ends; a second wait would only slow the page.
+void PlatSleep(uint32_t ms) {}
 
 EM_ASYNC_JS(void, WebJsWaitUntil, (double deadline), { await Module.qmWaitUntil(deadline); });
 EM_JS(void, WebJsFrameEnded, (), { Module.qmFrameEnded(); });
@@ -76,7 +74,6 @@ void WebWaitForFrameDeadline() {
     const double period = 1000.0 / 60.0;
     WebJsFrameEnded();
     const double now = WebJsNow();
-    g_web.justPaced = true;
     if (g_web.nextDeadline == 0 || now > g_web.nextDeadline + 4 * period) {
         // First frame, or far behind (a hidden page, a stall): count afresh.
         g_web.nextDeadline = now + period;

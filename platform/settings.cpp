@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/harness.h"
 #include "platform/plat_files.h"
 #include "platform/platform.h"
 
@@ -21,8 +22,11 @@ namespace {
 // A settings file is a handful of lines; anything bigger is not ours to parse.
 constexpr long kMaxSettingsBytes = 64 * 1024;
 
+std::string s_settingsFolder;  // set by scripted runs: theirs instead of the player's
+
 // The XDG rules: the variable counts only when it holds an absolute path.
 std::string SettingsFolder() {
+    if (!s_settingsFolder.empty()) return s_settingsFolder;
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     if (xdg && xdg[0] == '/') return std::string(xdg) + "/quellmark";
     const char* home = std::getenv("HOME");
@@ -119,6 +123,8 @@ std::string SettingsPath() {
 }
 
 }  // namespace
+
+void PlatSetSettingsFolder(const char* utf8Folder) { s_settingsFolder = utf8Folder ? utf8Folder : ""; }
 
 int PlatSettingInt(const char* key, int fallback) {
     const std::string path = SettingsPath();

@@ -316,8 +316,9 @@ var qmKeyCodes = {
 var qmGameKeys = {F1: 1, Space: 1, Enter: 1, PageUp: 1, PageDown: 1, KeyA: 1};
 
 var qmIn = {
-  focused: true, inside: false, x: 0, y: 0, wheel: 0, wheelRest: 0, alt: false,
+  focused: true, inside: false, x: 0, y: 0, wheel: 0, wheelRest: 0,
   held: new Uint8Array(256), pressed: new Uint8Array(256), keys: new Uint8Array(256),
+  swallowed: new Uint8Array(256),  // keys whose press was Alt+Enter's
   buttons: new Uint8Array(4), buttonsPressed: new Uint8Array(4), buttonsOut: new Uint8Array(4),
   touch: null,  // the touch gesture under way: its fingers at most, where it is
 };
@@ -325,6 +326,7 @@ Module.qmInput = qmIn;
 
 function qmDropInput() {
   qmIn.held.fill(0);
+  qmIn.swallowed.fill(0);
   qmIn.pressed.fill(0);
   qmIn.buttons.fill(0);
   qmIn.buttonsPressed.fill(0);
@@ -368,14 +370,17 @@ function qmListen() {
       }
       return;
     }
-    qmIn.alt = e.altKey;
+    var k = qmKeyCodes[e.code];
     // F11 or Alt+Enter: fullscreen and back (Escape leaves it too, by the browser's own rule).
-    if ((e.code === 'F11' || ((e.code === 'Enter' || e.code === 'NumpadEnter') && e.altKey)) && !e.repeat) {
+    // Alt+Enter is decided at the press: that Enter is not the game's until it is let go,
+    // whichever key goes up first.
+    var altEnter = (e.code === 'Enter' || e.code === 'NumpadEnter') && e.altKey;
+    if (e.code === 'F11' || altEnter || (k !== undefined && qmIn.swallowed[k])) {
       e.preventDefault();
-      qmToggleFullscreen();
+      if (k !== undefined && altEnter) qmIn.swallowed[k] = 1;
+      if (!e.repeat && (e.code === 'F11' || altEnter)) qmToggleFullscreen();
       return;
     }
-    var k = qmKeyCodes[e.code];
     if (k === undefined) return;
     if (qmGameKeys[e.code]) e.preventDefault();
     qmIn.focused = true;
@@ -383,9 +388,8 @@ function qmListen() {
     if (!e.repeat) qmIn.pressed[k] = 0x80;
   });
   window.addEventListener('keyup', function (e) {
-    qmIn.alt = e.altKey;
     var k = qmKeyCodes[e.code];
-    if (k !== undefined) qmIn.held[k] = 0;
+    if (k !== undefined) qmIn.held[k] = qmIn.swallowed[k] = 0;
   });
   var buttonIndex = function (b) { return b === 0 ? 0 : b === 2 ? 1 : b === 1 ? 2 : -1; };
   c.addEventListener('mousedown', function (e) {
@@ -454,7 +458,6 @@ function qmListen() {
 Module.qmReadKeys = function (out) {
   if (qmIn.focused) {
     for (var k = 0; k < 256; ++k) qmIn.keys[k] = qmIn.held[k] | qmIn.pressed[k];
-    if (qmIn.alt) qmIn.keys[0x1C] = 0;  // Alt+Enter is the fullscreen switch, not the game's Enter
   }
   qmIn.pressed.fill(0);
   out.set(qmIn.keys);

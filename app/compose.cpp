@@ -33,9 +33,29 @@ void DrawClickIcon() {
     DrawQuad(ClickTex, &g_clickIconQuad);
 }
 
+// A cross-fade shows each page as it would look alone, mixed: the fore page opaque, the back
+// page over it at the fade's level. A page without a picture is the white of the clear, so
+// a fade from or to background 0 goes through white and no other fade does.
+void DrawBackgroundPages() {
+    if (!g_transitionActive) {
+        DrawQuad(BackgroundTexture(ForePage().imageNumber), &ForePage().quad);
+        DrawQuad(BackgroundTexture(BackPage().imageNumber), &BackPage().quad);
+        return;
+    }
+    Quad fore = ForePage().quad;
+    SetQuadAlpha(&fore, 255);
+    DrawQuad(BackgroundTexture(ForePage().imageNumber), &fore);
+    if (PlatTexture* back = BackgroundTexture(BackPage().imageNumber)) {
+        DrawQuad(back, &BackPage().quad);
+        return;
+    }
+    Quad white;
+    SetQuad(&white, int(BackPage().quad.v[0].diffuse >> 24), 0, 0, 800, 600, 0, 0, 64, 64);
+    DrawQuad(WhiteTex, &white);
+}
+
 void DrawStory() {
-    DrawQuad(BackgroundTexture(ForePage().imageNumber), &ForePage().quad);
-    DrawQuad(BackgroundTexture(BackPage().imageNumber), &BackPage().quad);
+    DrawBackgroundPages();
     for (const CharacterLayer& l : CharacterLayers)
         if (l.visible) DrawQuad(CharacterTexture(l.imageNumber), &l.quad);
     if (!MessageLayerVisible) return;

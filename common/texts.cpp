@@ -27,6 +27,7 @@ const char kTextMinchoFace[] = "ＭＳ 明朝";
 const char kTextEraseQuestion[] = "セーブデータを消去しますか？　　　左クリック…消去　右クリック…戻る";
 const char kTextErased[] = "セーブデータを消去しました。";
 const char kTextLastSaveNote[] = "前回の記録は%sの時のものです。";
+const char kTextSlotDamaged[] = "読み込めない記録";
 
 const char kTextSkipMark[] = "SKIP";
 const char kTextAutoMark[] = "AUTO";

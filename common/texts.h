@@ -27,6 +27,7 @@ extern const char kTextMinchoFace[];
 extern const char kTextEraseQuestion[];
 extern const char kTextErased[];
 extern const char kTextLastSaveNote[];  // printf format: the save's date
+extern const char kTextSlotDamaged[];   // in a slot's date place when it could not be read
 
 // The menu strip's marks when their picture is missing, and the history's scroll arrows.
 extern const char kTextSkipMark[];

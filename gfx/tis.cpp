@@ -18,7 +18,8 @@ bool LoadTisFile(const char* sjisPath, uint8_t** data, size_t* length) {
     if (!f) return false;
     bool ok = std::fseek(f, 0, SEEK_END) == 0;
     long n = ok ? std::ftell(f) : -1;
-    ok = n >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
+    // Far above any picture of ours: a bigger file is not one, and is reported as missing.
+    ok = n >= 0 && n <= kTisMaxBytes && std::fseek(f, 0, SEEK_SET) == 0;
     if (!ok) {
         std::fclose(f);
         return false;

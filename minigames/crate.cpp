@@ -20,7 +20,13 @@ FootstepVoice FootstepVoices[kFootstepVoices] = {
     {0, 0.0f, kSoundFootstep + 3, 0, 0}, {0, 0.0f, kSoundFootstep + 4, 0, 0},
 };
 
+CrateHearing g_crateHeard;
+
 namespace {
+
+// What is heard now but not yet shown, and since when.
+CrateHearing g_crateHeardNext;
+uint32_t g_crateHeardNextSince;
 
 constexpr int32_t kQuietVolume = -1800;  // hundredths of a dB: where a voice starts and ends
 // Louder than this (-9 dB, half-way up a swell) a footstep is near.
@@ -81,6 +87,7 @@ void PrepareCrate() {
     }
     // The scene opens with a guard already walking.
     FootstepVoices[0].startFlag = 1;
+    g_crateHeard = g_crateHeardNext = CrateHearing{0, 0};
 }
 
 void CrateFrame() {
@@ -95,6 +102,7 @@ void CrateFrame() {
     for (const FootstepVoice& v : FootstepVoices)
         if (v.state != 0) sounding = 1;
     EVariables[kVarCrateHeard] = sounding;
+    FollowCrateHearing(g_frameStartTime);
 
     if (LeftPressed() && g_frameNo == ModeMiniGame1) {
         g_frameNo = ModeStory;
@@ -113,18 +121,46 @@ void SilenceFootsteps() {
 
 static_assert(sizeof kTextFootstepCounts / sizeof kTextFootstepCounts[0] == kFootstepVoices, "a count a voice");
 
-const char* CrateHearingLine() {
-    static char line[64];
-    int sounding = 0;
+CrateHearing HearCrateNow() {
+    CrateHearing h{0, 0};
     int32_t loudest = kSilentVolume;
     for (int i = 0; i < kFootstepVoices; ++i) {
         if (FootstepVoices[i].state == 0) continue;
-        ++sounding;
+        ++h.footsteps;
         if (g_pathVolume[i] > loudest) loudest = g_pathVolume[i];
     }
-    if (sounding == 0) return kTextNoFootsteps;
-    std::snprintf(line, sizeof line, kTextFootsteps, kTextFootstepCounts[sounding - 1],
-                  loudest >= kNearVolume ? kTextNear : kTextFar);
+    h.near = h.footsteps > 0 && loudest >= kNearVolume ? 1 : 0;
+    return h;
+}
+
+void FollowCrateHearing(uint32_t now) {
+    const CrateHearing h = HearCrateNow();
+    const auto same = [](const CrateHearing& a, const CrateHearing& b) {
+        return a.footsteps == b.footsteps && a.near == b.near;
+    };
+    if (same(h, g_crateHeard)) {
+        g_crateHeardNext = h;
+        return;
+    }
+    // The first footstep and the end of the last are what the player acts on: told at once.
+    if ((h.footsteps == 0) != (g_crateHeard.footsteps == 0)) {
+        g_crateHeard = g_crateHeardNext = h;
+        return;
+    }
+    // Anything else shows once it has lasted long enough to be read.
+    if (!same(h, g_crateHeardNext)) {
+        g_crateHeardNext = h;
+        g_crateHeardNextSince = now;
+        return;
+    }
+    if (now - g_crateHeardNextSince >= kCrateHearingSettleMs) g_crateHeard = h;
+}
+
+const char* CrateHearingText(const CrateHearing& h) {
+    static char line[64];
+    if (h.footsteps <= 0) return kTextNoFootsteps;
+    const int n = h.footsteps > kFootstepVoices ? kFootstepVoices : h.footsteps;
+    std::snprintf(line, sizeof line, kTextFootsteps, kTextFootstepCounts[n - 1], h.near ? kTextNear : kTextFar);
     return line;
 }
 
@@ -133,6 +169,6 @@ void DrawCrate() {
     DrawCaption(1, true);
     // The scene is played by ear: with the sound off, the bar says what there is to hear.
     if (g_soundMuted)
-        DrawText(MediumFont, CrateHearingLine(), -1, kHearingRect.left, kHearingRect.top, kHearingRect.right,
+        DrawText(MediumFont, CrateHearingText(g_crateHeard), -1, kHearingRect.left, kHearingRect.top, kHearingRect.right,
                  kHearingRect.bottom, kTextVCenter | kTextSingleLine, 0xFFFFF6DCu);
 }

@@ -23,6 +23,19 @@ void CrateFrame();
 // While s.0 is 31: every voice idle and stopped.
 void SilenceFootsteps();
 void DrawCrate();
-// What a listener would hear now, for a player with the sound off (code page 932): the
-// footsteps sounding and how near the loudest is, from the voices' current volumes.
-const char* CrateHearingLine();
+// What a listener would hear, for a player with the sound off: the footsteps sounding and
+// whether the loudest is near.
+struct CrateHearing {
+    int32_t footsteps;
+    uint8_t near;
+};
+CrateHearing HearCrateNow();
+// What the caption bar tells (reset by PrepareCrate). It follows what is heard, but a change of
+// count or nearness shows only once it has lasted kCrateHearingSettleMs, so the line can be
+// read; the first footstep and the end of the last are told at once.
+extern CrateHearing g_crateHeard;
+constexpr uint32_t kCrateHearingSettleMs = 400;
+// Once per scene frame, at the frame's clock.
+void FollowCrateHearing(uint32_t now);
+// The caption's line (code page 932).
+const char* CrateHearingText(const CrateHearing& h);

@@ -1,5 +1,6 @@
 // audio.cpp -- the sound device on SDL_mixer: chunks in memory, channels, channel and master gain.
 #include <SDL_mixer.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -20,6 +21,8 @@ constexpr int kFrequency = 44100;
 constexpr int kBufferFrames = 512;  // 11.6 ms: well inside one frame
 constexpr int kFirstChannels = 64;
 constexpr int kMaxChannels = 256;
+// Far above any sound of ours (a minute of music is 10 MB): a bigger file is refused as missing.
+constexpr long long kMaxSoundBytes = 256LL * 1024 * 1024;
 
 bool s_open;
 int s_channels;
@@ -87,6 +90,11 @@ PlatSound* PlatLoadSound(const char* sjisPath) {
     if (!s_open) return nullptr;
     FILE* f = PlatOpenGameFile(sjisPath, "rb");
     if (!f) return nullptr;
+    struct stat st;
+    if (fstat(fileno(f), &st) != 0 || st.st_size > kMaxSoundBytes) {
+        std::fclose(f);
+        return nullptr;
+    }
     SDL_RWops* rw = SDL_RWFromFP(f, SDL_TRUE);
     if (!rw) {
         std::fclose(f);
@@ -96,7 +104,7 @@ PlatSound* PlatLoadSound(const char* sjisPath) {
 }
 
 PlatSound* PlatLoadSoundMemory(const uint8_t* data, size_t length) {
-    if (!s_open || !data || length == 0) return nullptr;
+    if (!s_open || !data || length == 0 || length > size_t(kMaxSoundBytes)) return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(data, int(length));
     if (!rw) return nullptr;
     return Wrap(Mix_LoadWAV_RW(rw, 1));

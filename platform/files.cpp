@@ -1,5 +1,6 @@
 // files.cpp -- code page 932 text and game paths on a case-sensitive UTF-8 file system.
 #include <dirent.h>
+#include <fcntl.h>
 #include <iconv.h>
 #include <pwd.h>
 #include <strings.h>
@@ -39,6 +40,35 @@ int PlatSjisToUtf8(const char* sjis, size_t sjisLength, char* out, size_t outSiz
 
 int PlatUtf8ToSjis(const char* utf8, size_t utf8Length, char* out, size_t outSize) {
     return PlatConvert("UTF-8", "CP932", utf8, utf8Length, out, outSize);
+}
+
+FILE* PlatOpenPlainFile(const char* path, const char* mode) {
+    const bool reading = mode && mode[0] == 'r' && !std::strchr(mode, '+');
+    if (!reading) {
+        FILE* f = std::fopen(path, mode);
+        struct stat st;
+        if (f && (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode))) {
+            std::fclose(f);
+            errno = EISDIR;
+            return nullptr;
+        }
+        return f;
+    }
+    // Opened without waiting: a pipe or a device in a file's place would block the game before
+    // its window. Only a plain file goes on to be read, and then as usual (blocking).
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        errno = EISDIR;
+        return nullptr;
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags != -1) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    FILE* f = fdopen(fd, "rb");
+    if (!f) close(fd);
+    return f;
 }
 
 namespace {
@@ -86,17 +116,6 @@ bool FindIgnoringCase(const std::string& path, std::string* found) {
     return true;
 }
 
-// A folder opens for reading on this system; a game file is never one.
-FILE* OnlyRegularFile(FILE* f) {
-    struct stat st;
-    if (f && (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode))) {
-        std::fclose(f);
-        errno = EISDIR;
-        return nullptr;
-    }
-    return f;
-}
-
 }  // namespace
 
 FILE* PlatOpenGameFile(const char* sjisPath, const char* mode) {
@@ -109,16 +128,16 @@ FILE* PlatOpenGameFile(const char* sjisPath, const char* mode) {
     for (char* p = utf8; *p; ++p) {
         if (*p == '\\') *p = '/';
     }
-    FILE* f = std::fopen(utf8, mode);
+    FILE* f = PlatOpenPlainFile(utf8, mode);
     if (!f && errno == ENOENT) {
         std::string found;
         if (!FindIgnoringCase(utf8, &found)) {
             errno = ENOENT;
             return nullptr;
         }
-        f = std::fopen(found.c_str(), mode);
+        f = PlatOpenPlainFile(found.c_str(), mode);
     }
-    return OnlyRegularFile(f);
+    return f;
 }
 
 namespace {

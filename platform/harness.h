@@ -48,6 +48,9 @@ struct PlatRenderCounts {
 PlatRenderCounts PlatRenderStats();
 
 void PlatSetScripted(bool scripted);
+// Keeps settings.ini in this folder instead of the player's configuration folder (scripted
+// runs); null or "" goes back to the player's.
+void PlatSetSettingsFolder(const char* utf8Folder);
 // Recorded message boxes are not echoed to stderr (for fuzzing, where thousands are shown).
 void PlatSetQuietMessageBoxes(bool quiet);
 bool PlatIsScripted();

@@ -49,6 +49,12 @@ uint8_t s_buttons[4];
 // (a tap on a touchpad, a fast click, xdotool): the next read still reports it held once.
 uint8_t s_keysPressed[256];
 uint8_t s_buttonsPressed[4];
+// Keys held, as their events said, and keys whose press belonged to Alt+Enter: such a key is
+// not the game's until it is let go, however Alt is released meanwhile.
+uint8_t s_keysHeld[256];
+uint8_t s_keysSwallowed[256];
+// Alt as posted by a test, so posted keys carry it as the system's own would.
+bool s_postedAlt;
 // Wheel notches since the last read (up positive), and what a scripted run hands the next read.
 int s_wheel;
 int s_scriptedWheel;
@@ -91,10 +97,22 @@ void PlatNoteInputEvent(const SDL_Event& e) {
             if (OurWindow(e.button.windowID)) PlatWindowToGame(e.button.x, e.button.y, &s_mouseX, &s_mouseY);
             break;
         case SDL_KEYDOWN: {
-            // Alt+Enter is the fullscreen switch, not the game's Enter.
-            if (!OurWindow(e.key.windowID) || !HasFocus() || (e.key.keysym.mod & KMOD_ALT)) break;
+            if (!OurWindow(e.key.windowID) || !HasFocus()) break;
             const int k = KeyNumber(e.key.keysym.scancode);
-            if (k >= 0) s_keysPressed[k] = 0x80;
+            if (k < 0 || s_keysSwallowed[k]) break;
+            // Alt+Enter is the fullscreen switch, decided at the press: that Enter never
+            // reaches the game, even when Alt goes up before it.
+            if (k == kKeyReturn && (e.key.keysym.mod & KMOD_ALT)) {
+                s_keysSwallowed[k] = 1;
+                break;
+            }
+            s_keysHeld[k] = s_keysPressed[k] = 0x80;
+            break;
+        }
+        case SDL_KEYUP: {
+            if (!OurWindow(e.key.windowID)) break;
+            const int k = KeyNumber(e.key.keysym.scancode);
+            if (k >= 0) s_keysHeld[k] = s_keysSwallowed[k] = 0;
             break;
         }
         case SDL_MOUSEWHEEL: {
@@ -112,6 +130,8 @@ void PlatNoteInputEvent(const SDL_Event& e) {
                 // Nothing pressed before the focus went counts after it.
                 g_plat.focused = false;
                 std::memset(s_keysPressed, 0, sizeof s_keysPressed);
+                std::memset(s_keysHeld, 0, sizeof s_keysHeld);
+                std::memset(s_keysSwallowed, 0, sizeof s_keysSwallowed);
                 std::memset(s_buttonsPressed, 0, sizeof s_buttonsPressed);
                 s_wheel = 0;
             }
@@ -129,14 +149,7 @@ void PlatReadKeyboard(uint8_t keys[256]) {
         return;
     }
     if (HasFocus()) {
-        int n = 0;
-        const Uint8* sdl = SDL_GetKeyboardState(&n);
-        std::memset(s_keys, 0, sizeof s_keys);
-        for (const KeyMap& m : kKeyMap) {
-            if (m.sdl < n && sdl[m.sdl]) s_keys[m.key] = 0x80;
-        }
-        for (int k = 0; k < 256; ++k) s_keys[k] |= s_keysPressed[k];
-        if (SDL_GetModState() & KMOD_ALT) s_keys[kKeyReturn] = 0;
+        for (int k = 0; k < 256; ++k) s_keys[k] = s_keysHeld[k] | s_keysPressed[k];
     }
     std::memset(s_keysPressed, 0, sizeof s_keysPressed);
     std::memcpy(keys, s_keys, 256);
@@ -229,6 +242,8 @@ void PlatPostInputEvent(PlatInputEventKind kind, int x, int y, int buttonOrKey) 
             e.key.state = kind == kKeyDown ? SDL_PRESSED : SDL_RELEASED;
             for (const KeyMap& m : kKeyMap)
                 if (m.key == buttonOrKey) e.key.keysym.scancode = m.sdl;
+            if (buttonOrKey == kKeyLeftAlt) s_postedAlt = kind == kKeyDown;
+            if (s_postedAlt) e.key.keysym.mod = KMOD_LALT;
             break;
         case kWheel:
             e.type = SDL_MOUSEWHEEL;

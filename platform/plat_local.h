@@ -95,6 +95,13 @@ void PlatWindowToGame(int wx, int wy, int* gx, int* gy);
 // Composes one recorded text into the canvas, clipped to its rectangle and to the box.
 void ComposeText(const PlatTextCall& call, const PlatBox& within);
 
+// Opens a file only when it is a plain one. Reading never waits on a pipe or device left in
+// a file's place; null with errno set (EISDIR for anything but a plain file).
+FILE* PlatOpenPlainFile(const char* path, const char* mode);
+// Replaces the file with the bytes: a new private file beside it, made exclusively so that no
+// link left there can redirect the write, flushed to the disk and renamed over the old one.
+bool PlatReplaceFile(const char* path, const void* data, size_t length);
+
 // Converts between encodings with iconv into a fixed buffer; -1 when the input is invalid.
 int PlatConvert(const char* from, const char* to, const char* in, size_t inLength, char* out,
                 size_t outSize);

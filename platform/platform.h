@@ -98,6 +98,7 @@ enum : uint8_t {
     kKeyReturn = 0x1C,
     kKeyLeftCtrl = 0x1D,
     kKeyA = 0x1E,
+    kKeyLeftAlt = 0x38,
     kKeySpace = 0x39,
     kKeyF1 = 0x3B,
     kKeyRightCtrl = 0x9D,

@@ -2,16 +2,18 @@
 // of it: a temporary file beside it, flushed to the disk, then renamed over the old one; and
 // the save folder, which is the game's own or the player's.
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/plat_local.h"
 
 namespace {
 
@@ -34,30 +36,6 @@ std::string ExistingName(const std::string& path) {
         closedir(dir);
     }
     return found;
-}
-
-bool WriteAtomic(const std::string& path, const void* data, size_t length) {
-    const std::string target = ExistingName(path);
-    const std::string temp = target + ".tmp";
-    FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(data, 1, length, f) == length;
-    ok = std::fflush(f) == 0 && ok;
-    ok = fsync(fileno(f)) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (ok) ok = std::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    // The rename itself lasts only once the folder's entry is on the disk.
-    const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash);
-    if (DIR* dir = opendir(folder.c_str())) {
-        fsync(dirfd(dir));
-        closedir(dir);
-    }
-    return true;
 }
 
 // The game path in UTF-8 with its separators turned round; false when it does not convert.
@@ -84,9 +62,42 @@ bool MakeFolders(const std::string& folder) {
 
 }  // namespace
 
+bool PlatReplaceFile(const char* path, const void* data, size_t length) {
+    const std::string target = ExistingName(path);
+    // A fresh name nobody could have prepared, made exclusively (O_CREAT | O_EXCL, which never
+    // follows a link left in its place) and readable by the player alone (0600).
+    std::string temp = target + ".XXXXXX";
+    const int fd = mkostemp(&temp[0], O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = true;
+    const char* bytes = static_cast<const char*>(data);
+    for (size_t done = 0; ok && done < length;) {
+        const ssize_t n = write(fd, bytes + done, length - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += size_t(n);
+    }
+    ok = fsync(fd) == 0 && ok;
+    ok = close(fd) == 0 && ok;
+    if (ok) ok = std::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        unlink(temp.c_str());
+        return false;
+    }
+    // The rename itself lasts only once the folder's entry is on the disk.
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash);
+    const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        fsync(dir);
+        close(dir);
+    }
+    return true;
+}
+
 bool PlatWriteFileAtomic(const char* sjisPath, const void* data, size_t length) {
     std::string utf8;
-    return GamePathToUtf8(sjisPath, &utf8) && WriteAtomic(utf8, data, length);
+    return GamePathToUtf8(sjisPath, &utf8) && PlatReplaceFile(utf8.c_str(), data, length);
 }
 
 FILE* PlatOpenSaveFile(const char* sjisName) {
@@ -97,13 +108,7 @@ FILE* PlatOpenSaveFile(const char* sjisName) {
         errno = EINVAL;
         return nullptr;
     }
-    FILE* f = std::fopen(ExistingName(folder + "/" + name).c_str(), "rb");
-    struct stat st;
-    if (f && (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode))) {
-        std::fclose(f);
-        errno = EISDIR;
-        return nullptr;
-    }
+    FILE* f = PlatOpenPlainFile(ExistingName(folder + "/" + name).c_str(), "rb");
     // A game folder that cannot take saves may still hold the player's earlier ones: they are
     // read from there until the first save writes them into the player's folder.
     if (!f && errno == ENOENT) return PlatOpenGameFile(sjisName, "rb");
@@ -114,5 +119,5 @@ bool PlatWriteSaveFile(const char* sjisName, const void* data, size_t length) {
     const std::string folder = PlatSaveFolder();
     if (folder.empty()) return PlatWriteFileAtomic(sjisName, data, length);
     std::string name;
-    return GamePathToUtf8(sjisName, &name) && MakeFolders(folder) && WriteAtomic(folder + "/" + name, data, length);
+    return GamePathToUtf8(sjisName, &name) && MakeFolders(folder) && PlatReplaceFile((folder + "/" + name).c_str(), data, length);
 }

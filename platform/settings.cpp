@@ -13,15 +13,19 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/harness.h"
+#include "platform/plat_local.h"
 
 namespace {
 
 // A settings file is a handful of lines; anything bigger is not ours to parse.
 constexpr long kMaxSettingsBytes = 64 * 1024;
 
+std::string s_settingsFolder;  // set by scripted runs: theirs instead of the player's
+
 // The XDG rules: the variable counts only when it holds an absolute path.
 std::string SettingsFolder() {
+    if (!s_settingsFolder.empty()) return s_settingsFolder;
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     if (xdg && xdg[0] == '/') return std::string(xdg) + "/quellmark";
     const char* home = std::getenv("HOME");
@@ -64,7 +68,7 @@ enum class ReadResult { Missing, Read, Unusable };
 // big, holding zero bytes) must neither be parsed nor overwritten.
 ReadResult ReadLines(const std::string& path, std::vector<std::string>* lines) {
     lines->clear();
-    FILE* f = std::fopen(path.c_str(), "rb");
+    FILE* f = PlatOpenPlainFile(path.c_str(), "rb");
     if (!f) return errno == ENOENT ? ReadResult::Missing : ReadResult::Unusable;
     struct stat st;
     if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxSettingsBytes) {
@@ -112,27 +116,14 @@ bool MakeFolders(const std::string& folder) {
     return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// A temporary file beside the target, flushed, then renamed over it: a crash leaves the
-// old settings or the new ones, never half of either.
-bool WriteAtomic(const std::string& path, const std::string& text) {
-    const std::string temp = path + ".tmp";
-    FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = fsync(fileno(f)) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) std::remove(temp.c_str());
-    return ok;
-}
-
 std::string SettingsPath() {
     const std::string folder = SettingsFolder();
     return folder.empty() ? folder : folder + "/settings.ini";
 }
 
 }  // namespace
+
+void PlatSetSettingsFolder(const char* utf8Folder) { s_settingsFolder = utf8Folder ? utf8Folder : ""; }
 
 int PlatSettingInt(const char* key, int fallback) {
     const std::string path = SettingsPath();
@@ -167,5 +158,5 @@ bool PlatSetSettingInt(const char* key, int value) {
         text += line + "\n";
     }
     if (!placed) text += ours + "\n";
-    return MakeFolders(folder) && WriteAtomic(path, text);
+    return MakeFolders(folder) && PlatReplaceFile(path.c_str(), text.data(), text.size());
 }

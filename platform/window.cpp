@@ -159,7 +159,9 @@ bool PlatPumpEvents() {
                     case SDL_WINDOWEVENT_SHOWN:
                     case SDL_WINDOWEVENT_EXPOSED:
                         g_plat.minimised = false;
-                        g_plat.redrawAll = true;  // the window's pixels may be gone
+                        // The window's pixels may be gone, the bars' too: all of it again.
+                        g_plat.redrawAll = true;
+                        g_plat.surfaceStale = true;
                         break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                         g_plat.surfaceStale = true;

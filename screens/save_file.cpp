@@ -2,7 +2,9 @@
 // three slot lines, each a NUL-terminated text in its own fixed region of the file.
 #include "screens/save_file.h"
 
+#include <cerrno>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -79,16 +81,42 @@ void MakeResetSave(uint8_t plain[kSaveFileSize]) {
     for (int k = 0; k < kSaveSlotCount; ++k) std::memcpy(plain + SlotOffset(k), kResetText, sizeof kResetText);
 }
 
-bool ReadSaveFile(uint8_t plain[kSaveFileSize]) {
+SaveFileState ReadSaveFile(uint8_t plain[kSaveFileSize], uint8_t damaged[kSaveRegionCount]) {
+    uint8_t unused[kSaveRegionCount];
+    if (!damaged) damaged = unused;
+    MakeResetSave(plain);
     FILE* f = PlatOpenSaveFile(kSaveFileName);
-    const size_t got = f ? std::fread(plain, 1, kSaveFileSize, f) : 0;
-    if (f) std::fclose(f);
-    if (got != size_t(kSaveFileSize)) {
-        MakeResetSave(plain);
-        return false;
+    if (!f) {
+        const bool missing = errno == ENOENT;
+        std::memset(damaged, missing ? 0 : 1, kSaveRegionCount);
+        return missing ? kSaveFileMissing : kSaveFileUnreadable;
     }
-    UnscrambleSave(plain, kSaveFileSize);
-    return true;
+    uint8_t bytes[kSaveFileSize];
+    size_t got = 0;
+    while (got < size_t(kSaveFileSize)) {
+        const size_t n = std::fread(bytes + got, 1, kSaveFileSize - got, f);
+        if (n == 0) break;
+        got += n;
+    }
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) {
+        std::memset(damaged, 1, kSaveRegionCount);
+        return kSaveFileUnreadable;
+    }
+    UnscrambleSave(bytes, int(got));
+    // A region counts only when it is whole and holds its text's end; any other keeps the
+    // reset text in plain and is marked, so nothing half-read is ever taken for a save.
+    bool whole = true;
+    for (int r = 0; r < kSaveRegionCount; ++r) {
+        const int offset = r == 0 ? 0 : SlotOffset(r - 1);
+        const int size = r == 0 ? kSaveHeaderSize : kSaveSlotSize;
+        const bool complete = got >= size_t(offset + size) && std::memchr(bytes + offset, 0, size_t(size)) != nullptr;
+        damaged[r] = complete ? 0 : 1;
+        if (complete) std::memcpy(plain + offset, bytes + offset, size_t(size));
+        whole = whole && complete;
+    }
+    return whole ? kSaveFileWhole : kSaveFilePartial;
 }
 
 void FormatSaveDate(const std::tm& local, char out[kSaveDateSize]) {
@@ -133,7 +161,7 @@ const char* NextSaveField(SaveFields* f, const char* separators) { return CutTok
 
 void ReadPersistentVariables() {
     uint8_t plain[kSaveFileSize];
-    ReadSaveFile(plain);
+    ReadSaveFile(plain, nullptr);
     SaveFields f;
     OpenSaveFields(&f, plain, kSaveHeaderSize);
     EVariables[kVarEndingReached] = FieldNumber(&f, TagDelimiters);
@@ -143,12 +171,14 @@ void ReadPersistentVariables() {
 void ReadSlotList() {
     ReleaseScene();
     uint8_t plain[kSaveFileSize];
-    ReadSaveFile(plain);
+    uint8_t damaged[kSaveRegionCount];
+    ReadSaveFile(plain, damaged);
     for (int k = 0; k < kSaveSlotCount; ++k) {
         SlotEntry& s = SlotScreen.slots[k];
+        s.damaged = damaged[1 + k];
         SaveFields f;
         OpenSaveFields(&f, plain + SlotOffset(k), kSaveSlotSize);
-        if (FieldNumber(&f, TagDelimiters) == 0) {
+        if (s.damaged || FieldNumber(&f, TagDelimiters) == 0) {
             s.used = 0;
             continue;
         }
@@ -185,7 +215,7 @@ void KeepRecordedEndings(const uint8_t plain[kSaveFileSize]) {
 bool LoadSlot(int slot) {
     if (slot < 0 || slot >= kSaveSlotCount) return false;
     uint8_t plain[kSaveFileSize];
-    ReadSaveFile(plain);
+    ReadSaveFile(plain, nullptr);
     SaveFields f;
     OpenSaveFields(&f, plain + SlotOffset(slot), kSaveSlotSize);
     SavePointRecord& p = SavePoint;
@@ -246,7 +276,8 @@ bool LoadSlot(int slot) {
     if (start) music = -1;
     p.musicNumber = g_bgmNo = music;
     CopyText(g_lastSaveDate, sizeof g_lastSaveDate, NextSaveField(&f, ","));
-    g_loadCount = FieldNumber(&f, ",") + 1;
+    const int32_t loads = FieldNumber(&f, ",");
+    g_loadCount = loads < INT32_MAX ? loads + 1 : INT32_MAX;
     for (int i = 0; i < kVarSavedCount; ++i) p.e3to8[i] = EVariables[kVarSavedFirst + i] = FieldNumber(&f, ",");
     p.s1 = SVariables[kVarSavedSystem] = FieldNumber(&f, ",");
     KeepRecordedEndings(plain);
@@ -255,7 +286,14 @@ bool LoadSlot(int slot) {
 
 bool WriteSave(const char* word, int slot) {
     uint8_t plain[kSaveFileSize];
-    ReadSaveFile(plain);  // the other slots keep what they hold
+    const bool erase = !(slot >= 0 && slot < kSaveSlotCount) && std::strcmp(word, kEraseWord) == 0;
+    // The other slots keep what they hold. A file that is there but cannot be read is never
+    // replaced by a save (only erasing, asked for by the player, starts it afresh); regions
+    // that could not be read are written as empty.
+    if (ReadSaveFile(plain, nullptr) == kSaveFileUnreadable && !erase) {
+        PlatMessageBox(kTextSaveNotWritten, kTextErrorCaption);
+        return false;
+    }
 
     std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -267,7 +305,7 @@ bool WriteSave(const char* word, int slot) {
     char line[kSaveSlotSize];
     const bool inSlot = slot >= 0 && slot < kSaveSlotCount;
     bool ok = true;
-    if (!inSlot && std::strcmp(word, kEraseWord) == 0) {
+    if (erase) {
         // Erasing is the way out of a bad file: nothing of the old state is built into it.
         MakeResetSave(plain);
     } else {

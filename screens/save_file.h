@@ -22,9 +22,18 @@ extern char g_lastSaveDate[kSaveDateSize];  // the date of the slot loaded last
 void ScrambleSave(uint8_t* bytes, int count);
 void UnscrambleSave(uint8_t* bytes, int count);
 
-// The file as plain text. A missing, short or unreadable file reads as the reset file (and
-// false is returned); it is left on disk until the player saves or erases.
-bool ReadSaveFile(uint8_t plain[kSaveFileSize]);
+// Regions of the file: 0 the header, 1 + k slot k.
+constexpr int kSaveRegionCount = 1 + kSaveSlotCount;
+enum SaveFileState : int {
+    kSaveFileMissing,     // no file: everything reads as the reset file
+    kSaveFileWhole,
+    kSaveFilePartial,     // cut short or damaged: some regions could not be read
+    kSaveFileUnreadable,  // there, but not readable at all (permissions, not a plain file)
+};
+// The file as plain text. Each region that could not be read (cut off, without its text's
+// end, or the whole file unreadable) reads as the reset text and is marked in damaged
+// (optional). The file itself is left as it is.
+SaveFileState ReadSaveFile(uint8_t plain[kSaveFileSize], uint8_t damaged[kSaveRegionCount]);
 // The file with nothing saved: the reset text in the header and in each slot.
 void MakeResetSave(uint8_t plain[kSaveFileSize]);
 
@@ -51,6 +60,7 @@ void ReadPersistentVariables();
 // could not be made (the load stops there, after its message).
 bool LoadSlot(int slot);
 // Saves the save point into slot 0-2 with the label given; with any other slot and the word
-// "消去", resets the whole file. False (after a message) when the file could not be written:
-// the old file then stays as it was.
+// "消去", resets the whole file. False (after a message) when the file could not be written,
+// or could not be read to keep its other slots (erasing excepted): the old file then stays as
+// it was.
 bool WriteSave(const char* word, int slot);

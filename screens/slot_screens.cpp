@@ -3,6 +3,7 @@
 #include "screens/slot_screens.h"
 
 #include "common/game_state.h"
+#include "common/texts.h"
 #include "gfx/input_state.h"
 #include "audio/sound.h"
 #include "gfx/fonts.h"
@@ -28,7 +29,8 @@ const PlatRect kBackPlace = {520, 40, 752, 88};
 
 void DrawDate(const SlotEntry& s) {
     const PlatRect& r = s.textRect;
-    DrawText(SmallFont, s.date, -1, r.left, r.top, r.right, r.bottom, kFormatCentredLine, 0xFFFFFFFFu);
+    DrawText(SmallFont, s.damaged ? kTextSlotDamaged : s.date, -1, r.left, r.top, r.right, r.bottom,
+             kFormatCentredLine, 0xFFFFFFFFu);
 }
 
 // Back to the story where it was: the script did not run meanwhile.
@@ -89,6 +91,8 @@ void SaveScreenFrame() {
 void DrawLoadList() {
     DrawQuad(LoadScreenTex, &SlotScreen.background);
     for (const SlotEntry& s : SlotScreen.slots) {
+        // A slot that could not be read says so rather than passing for an empty one.
+        if (s.damaged) DrawDate(s);
         if (!s.used) continue;
         DrawQuad(BackgroundTexture(s.thumbnailNumber), &s.thumbnail);
         DrawQuad(SlotFrameTex, &s.frame);
@@ -106,6 +110,8 @@ void DrawSlotScreen() {
     for (const SlotEntry& s : SlotScreen.slots) {
         if (s.used) {
             DrawQuad(BackgroundTexture(s.thumbnailNumber), &s.thumbnail);
+            DrawDate(s);
+        } else if (s.damaged) {
             DrawDate(s);
         }
         DrawQuad(SlotFrameTex, &s.frame);

@@ -10,6 +10,7 @@
 
 struct SlotEntry {
     uint8_t used;               // the slot line holds a save
+    uint8_t damaged;            // the slot could not be read: shown as such, never loaded
     char date[kSaveDateSize];   // its date text
     PlatRect textRect;          // where the date is drawn
     Quad thumbnail;             // the slot's background picture, 192 x 144

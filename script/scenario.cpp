@@ -161,7 +161,10 @@ void FillPage() {
             TextColumn = 0;
         } else if (b == '[') {
             const int32_t start = w;
-            while (*src && w < kPageFill - 1) {
+            // A tag that starts on the page's last byte is taken whole (the page has room past
+            // its fill for one), or the fill would stand still on it for ever.
+            const int32_t limit = w < kPageFill - 1 ? kPageFill - 1 : w + kTagTextMax + 1;
+            while (*src && w < limit) {
                 const uint8_t t = *src++;
                 TextPage[w++] = t;
                 if (t == ']') break;

@@ -11,6 +11,7 @@
 constexpr int32_t kPageFill = 2048;   // bytes a page is filled with at most
 constexpr int32_t kPageSize = 4000;   // bytes ClearPage zeroes; room for what a fill overshoots
 constexpr size_t kFragmentMax = 4000; // bytes RunScriptFragment copies at most
+static_assert(kPageFill + 2 + 256 < kPageSize, "a fill may overshoot by an inserted break and one whole tag");
 
 extern uint8_t ScenarioText[kScenarioTextSize];  // the text, NUL-terminated; fragments overwrite it
 extern uint8_t ScenarioCopy[kScenarioTextSize];  // untouched copy, for jumps to restore from

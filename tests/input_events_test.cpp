@@ -4,12 +4,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/frame.h"
 #include "app/input.h"
 #include "platform/harness.h"
 #include "platform/platform.h"
 #include "screens/title.h"
+#include "script/scenario.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -63,6 +65,30 @@ TEST_F(RealEvents, AClickDownAndUpBetweenTwoFramesStillPresses) {
     PlatPostInputEvent(kKeyUp, 0, 0, kKeyF1);
     Frame();
     EXPECT_EQ(g_frameNo, ModeTitleInit);
+}
+
+TEST_F(RealEvents, AltEnterNeverAdvancesTheTextHoweverTheKeysAreReleased) {
+    // Fullscreen is kept in the settings: this test's own folder, not the player's.
+    setenv("XDG_CONFIG_HOME", (dir_ + "/config").c_str(), 1);
+    Click(kStartX, kStartY);
+    for (int i = 0; i < 400 && !(g_frameNo == ModeStory && !ScriptRunning); ++i) Frame();
+    ASSERT_EQ(ScriptRunning, 0) << "no click wait reached";
+    // Alt released before Enter, then Enter held over a few frames.
+    PlatPostInputEvent(kKeyDown, 0, 0, kKeyLeftAlt);
+    PlatPostInputEvent(kKeyDown, 0, 0, kKeyReturn);
+    Frame();
+    PlatPostInputEvent(kKeyUp, 0, 0, kKeyLeftAlt);
+    for (int i = 0; i < 3; ++i) Frame();
+    PlatPostInputEvent(kKeyUp, 0, 0, kKeyReturn);
+    for (int i = 0; i < 2; ++i) Frame();
+    EXPECT_EQ(ScriptRunning, 0) << "the Enter of Alt+Enter advanced the story";
+    // A plain Enter still does.
+    PlatPostInputEvent(kKeyDown, 0, 0, kKeyReturn);
+    PlatPostInputEvent(kKeyUp, 0, 0, kKeyReturn);
+    Frame();
+    Frame();
+    EXPECT_EQ(ScriptRunning, 1);
+    unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST_F(RealEvents, ThePointerFollowsWithoutFocusButClicksDoNotCount) {

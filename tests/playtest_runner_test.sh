@@ -67,4 +67,15 @@ for i in $(seq 0 9); do printf 'include d%d.inc\n' $((i + 1)) > "$tmp/parts/d$i.
 printf 'frames 1\n' > "$tmp/parts/d10.inc"
 "$qmtool" playtest "$game" "$tmp/parts/d0.inc" 2> "$tmp/err"
 [ $? = 2 ] && grep -q 'd7.inc:1: includes nest deeper than 8' "$tmp/err" || fail "includes nest at most 8 deep: $(cat "$tmp/err")"
+# A scripted run keeps its settings in the folder it plays (or the one it is given), never in
+# the player's: pressing A there leaves the player's settings.ini as it was.
+mkdir -p "$tmp/player/quellmark" "$tmp/g" "$tmp/given"
+printf 'auto = 0\n' > "$tmp/player/quellmark/settings.ini"
+for sub in CG Sound Scenario; do ln -s "$(cd "$game" && pwd)/$sub" "$tmp/g/$sub"; done
+printf 'story\nframes 3\nkey A\n' > "$tmp/auto.pt"
+XDG_CONFIG_HOME="$tmp/player" "$qmtool" playtest "$tmp/g" "$tmp/auto.pt" || fail "auto script"
+XDG_CONFIG_HOME="$tmp/player" "$qmtool" playtest "$tmp/g" "$tmp/auto.pt" --settings "$tmp/given" || fail "auto script"
+[ "$(cat "$tmp/player/quellmark/settings.ini")" = "auto = 0" ] || fail "the player's settings changed: $(cat "$tmp/player/quellmark/settings.ini")"
+grep -q '^auto = 1' "$tmp/g/config/quellmark/settings.ini" || fail "the run's settings are not in its game folder"
+grep -q '^auto = 1' "$tmp/given/settings.ini" || fail "the run's settings are not in the folder given"
 echo "playtest runner contract holds"

@@ -111,13 +111,23 @@ TEST_F(Settings, KeysThatCouldBreakTheFileAndPlacesThatAreNotOursAreRefused) {
 }
 
 TEST_F(Settings, AFileThatCannotBeReadIsNotOverwritten) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads everything";
-    Write("auto = 1\nmine = 2\n");
+    // Files nobody can use, root included: one holding a zero byte, one bigger than settings.
+    const std::string kept = "auto = 1\nmine = 2\n";
+    for (const std::string& text : {kept + std::string(1, '\0'), kept + std::string(70000, '#')}) {
+        Write(text);
+        EXPECT_EQ(PlatSettingInt("auto", 7), 7) << text.size();
+        EXPECT_FALSE(PlatSetSettingInt("auto", 0)) << text.size();
+        EXPECT_TRUE(Read() == text) << "the file of " << text.size() << " bytes was rewritten";
+    }
+    // One its owner may not read.
+    Write(kept);
     chmod(file_.c_str(), 0);
-    EXPECT_EQ(PlatSettingInt("auto", 7), 7);
-    EXPECT_FALSE(PlatSetSettingInt("auto", 0));
+    AsOrdinaryUser(root_, [] {
+        EXPECT_EQ(PlatSettingInt("auto", 7), 7);
+        EXPECT_FALSE(PlatSetSettingInt("auto", 0));
+    });
     chmod(file_.c_str(), 0600);
-    EXPECT_EQ(Read(), "auto = 1\nmine = 2\n");
+    EXPECT_EQ(Read(), kept);
 }
 
 // ---- the history ----------------------------------------------------------------------------
@@ -253,8 +263,37 @@ TEST(CrateHearing, NamesTheFootstepsAndHowNearTheLoudestIs) {
             FootstepVoices[i].state = c.states[i];
             g_pathVolume[i] = c.volumes[i];
         }
-        EXPECT_EQ(std::string(CrateHearingLine()), Sjis(c.line)) << c.line;
+        EXPECT_EQ(std::string(CrateHearingText(HearCrateNow())), Sjis(c.line)) << c.line;
     }
+    for (FootstepVoice& v : FootstepVoices) v.state = 0;
+}
+
+TEST(CrateHearing, ChangesShowOnceTheyLastButTheFirstAndLastFootstepAtOnce) {
+    PrepareCrate();
+    const auto hear = [](int sounding, int32_t volume) {
+        for (int i = 0; i < kFootstepVoices; ++i) {
+            FootstepVoices[i].state = i < sounding ? 1 : 0;
+            g_pathVolume[i] = volume;
+        }
+    };
+    uint32_t now = 4294967000u;  // across the clock's wrap
+    const auto frame = [&](int sounding, int32_t volume) {
+        hear(sounding, volume);
+        FollowCrateHearing(now);
+        now += 17;
+        return std::string(CrateHearingText(g_crateHeard));
+    };
+    EXPECT_EQ(frame(0, 0), Sjis(u8"足音…しない"));
+    EXPECT_EQ(frame(1, -1500), Sjis(u8"足音ひとつ…遠い")) << "the first footstep at once";
+    // Flickering between counts and distances: the line stands still.
+    for (int i = 0; i < 60; ++i)
+        EXPECT_EQ(frame(1 + i % 3, i % 2 ? -100 : -1500), Sjis(u8"足音ひとつ…遠い")) << i;
+    // A change that lasts shows after the settling time, not before.
+    int frames = 0;
+    while (frame(2, -100) != Sjis(u8"足音ふたつ…近い") && frames < 100) ++frames;
+    EXPECT_GE(frames * 17, int(kCrateHearingSettleMs) - 17);
+    EXPECT_LE(frames * 17, int(kCrateHearingSettleMs) + 17);
+    EXPECT_EQ(frame(0, 0), Sjis(u8"足音…しない")) << "the last footstep's end at once";
     for (FootstepVoice& v : FootstepVoices) v.state = 0;
 }
 

@@ -18,8 +18,7 @@ if [ -f "$dir/$name.scenario.txt" ]; then
 else
   ln -s "$build/game/Scenario" "$game/Scenario"
 fi
-# Settings (auto-advance) live in the game's folder too: the player's own never reach a playtest.
-export XDG_CONFIG_HOME="$game/config"
+# The runner keeps the run's settings (auto-advance, fullscreen) in the game's folder itself.
 shots="$build/shots/$name"
 rm -rf "$shots"
 mkdir -p "$shots"

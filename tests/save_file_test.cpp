@@ -1,12 +1,15 @@
 // Data.sav: the slot line and header formats, the two ways of splitting them, the reset file,
 // loading along a chain of saves, and that a failed write never harms the file on disk.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -197,14 +200,23 @@ TEST_F(SaveFile, AFailedWriteLeavesTheOldFileAndSaysSo) {
     SetExamplePoint();
     ASSERT_TRUE(WriteSave("name", 0));
     const std::vector<uint8_t> before = ReadTestFile("Data.sav");
-    // The temporary file cannot be made: a folder stands in its place.
-    ASSERT_EQ(mkdir("Data.sav.tmp", 0700), 0);
+    // A disk that takes no more than 100 bytes of a file (root included): the new file cannot
+    // be written whole.
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit tight = old;
+    tight.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
     const int boxes = PlatMessageBoxCount();
     EXPECT_FALSE(WriteSave("other", 1));
     EXPECT_FALSE(WriteSave(Sjis(u8"消去").c_str(), -1));
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+    signal(SIGXFSZ, SIG_DFL);
     EXPECT_EQ(ReadTestFile("Data.sav"), before);
     EXPECT_EQ(PlatMessageBoxCount(), boxes + 2);
-    rmdir("Data.sav.tmp");
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        EXPECT_EQ(entry.path().filename().string().find("Data.sav."), string::npos) << "no temporary file is left";
     // A file written under another letter case is the same file, replaced in place.
     ASSERT_EQ(rename("Data.sav", "DATA.sav"), 0);
     ASSERT_TRUE(WriteSave("other", 1));

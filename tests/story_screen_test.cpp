@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/input.h"
 #include "audio/sound.h"
@@ -265,6 +267,72 @@ TEST_F(StoryScreen, MenuButtonsHoverOnceAndAct) {
     EXPECT_EQ(g_frameNo, ModeSave);
     ReleaseSounds();
     CloseSound();
+}
+
+}  // namespace
+
+namespace {
+
+// The fade drawn to pixels: each page is mixed as it looks alone, with no white veil between.
+class CrossFadePixels : public StoryScreen {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(PlatInit(true));
+        ASSERT_TRUE(PlatCreateWindow("cross-fade test", 800, 600));
+    }
+    static void TearDownTestSuite() { PlatShutdown(); }
+    // The story screen's backgrounds as the frame shows them now, at a few places.
+    std::vector<uint32_t> Shown() {
+        PlatSetRenderFrame(true);
+        PlatBeginFrame(0xFFFFFFFFu);
+        ComposeScreen();
+        PlatEndFrame();
+        std::vector<uint32_t> px;
+        for (int y : {40, 200, 380})
+            for (int x : {30, 400, 770}) px.push_back(PlatReadPixel(x, y));
+        return px;
+    }
+    std::vector<uint32_t> Alone(const char* tag) {
+        g_transitionActive = 0;
+        ScriptWaiting = 0;
+        Run(tag, 1);
+        MessageLayerVisible = 0;
+        return Shown();
+    }
+};
+
+int Channel(uint32_t argb, int shift) { return int(argb >> shift & 0xFF); }
+
+TEST_F(CrossFadePixels, MidFadeIsTheMixOfTheTwoPagesAndBackgroundZeroIsWhite) {
+    const struct {
+        const char* to;      // the back page
+        bool toWhite;
+    } cases[] = {{u8"[image 2 layer=base page=back]", false}, {u8"[image 0 layer=base page=back]", true}};
+    if (!WhiteTex) WhiteTex = LoadPictureTexture(".\\CG\\white.tis");
+    for (int n : {1, 2}) BackgroundTable[n].width = 800, BackgroundTable[n].height = 600;  // as start-up reads them
+    for (const auto& c : cases) {
+        const std::vector<uint32_t> from = Alone(u8"[image 1 layer=base]");
+        const std::vector<uint32_t> to = c.toWhite ? std::vector<uint32_t>(from.size(), 0xFFFFFFFFu)
+                                                   : Alone(u8"[image 2 layer=base]");
+        g_transitionActive = 0;
+        ScriptWaiting = 0;
+        Run((std::string(u8"[image 1 layer=base]") + c.to + u8"[trans time=1000]").c_str(), 3);
+        for (int i = 0; i < 29; ++i) ScriptFrame();
+        MessageLayerVisible = 0;
+        ASSERT_EQ(g_transitionActive, 1);
+        const float a = float(BackPage().quad.v[0].diffuse >> 24) / 255.0f;  // the back page's share
+        ASSERT_GT(a, 0.4f);
+        ASSERT_LT(a, 0.6f);
+        const std::vector<uint32_t> mid = Shown();
+        ASSERT_NE(from[0], to[0]) << "the pictures are drawn";
+        for (size_t i = 0; i < mid.size(); ++i) {
+            for (int shift : {16, 8, 0}) {
+                const float want = float(Channel(from[i], shift)) * (1 - a) + float(Channel(to[i], shift)) * a;
+                EXPECT_NEAR(Channel(mid[i], shift), want, 3.0f) << c.to << " place " << i << " channel " << shift;
+            }
+        }
+        while (g_transitionActive) ScriptFrame();
+    }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
   xwd_shot.py DUMP png OUT.png           the whole dump as a PNG
   xwd_shot.py DUMP pixel X Y             prints RRGGBB of one pixel
   xwd_shot.py DUMP mean X0 Y0 X1 Y1      prints the mean brightness (0-255) of a box
+  xwd_shot.py DUMP diff OTHER X0 Y0 X1 Y1  prints how many pixels of the box differ
+  xwd_shot.py DUMP black X0 Y0 X1 Y1     prints how many pixels of the box are not black
 """
 import struct
 import sys
@@ -41,6 +43,13 @@ def main():
                 total += sum(rgb(dump, x, y)) / 3
                 n += 1
         print("%.1f" % (total / max(n, 1)))
+    elif what == "diff":
+        other = read(sys.argv[3])
+        x0, y0, x1, y1 = map(int, sys.argv[4:8])
+        print(sum(rgb(dump, x, y) != rgb(other, x, y) for y in range(y0, y1) for x in range(x0, x1)))
+    elif what == "black":
+        x0, y0, x1, y1 = map(int, sys.argv[3:7])
+        print(sum(rgb(dump, x, y) != (0, 0, 0) for y in range(y0, y1) for x in range(x0, x1)))
     elif what == "png":
         width, height, bpl, pixels, step = dump
         rows = bytearray()

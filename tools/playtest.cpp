@@ -761,7 +761,7 @@ std::string Absolute(const std::string& path) {
 
 int CmdPlaytest(int argc, char** argv) {
     Runner r;
-    std::string scriptPath, tracePath;
+    std::string scriptPath, tracePath, settingsDir;
     std::vector<std::string> positional;
     for (int i = 0; i < argc; ++i) {
         const std::string a = argv[i];
@@ -769,12 +769,14 @@ int CmdPlaytest(int argc, char** argv) {
             tracePath = argv[++i];
         } else if (a == "--shots" && i + 1 < argc) {
             r.shotsDir = argv[++i];
+        } else if (a == "--settings" && i + 1 < argc) {
+            settingsDir = argv[++i];
         } else {
             positional.push_back(a);
         }
     }
     if (positional.size() != 2) {
-        std::fprintf(stderr, "usage: qmtool playtest GAME_DIR SCRIPT [--trace FILE] [--shots DIR]\n");
+        std::fprintf(stderr, "usage: qmtool playtest GAME_DIR SCRIPT [--trace FILE] [--shots DIR] [--settings DIR]\n");
         return 2;
     }
     r.gameDir = positional[0];
@@ -784,6 +786,10 @@ int CmdPlaytest(int argc, char** argv) {
 
     tracePath = Absolute(tracePath);
     r.shotsDir = Absolute(r.shotsDir);
+    // A scripted run never touches the player's own settings: it keeps its settings.ini in
+    // the game folder it plays (config/quellmark/ there), or in the folder it is given.
+    PlatSetSettingsFolder(settingsDir.empty() ? (Absolute(r.gameDir) + "/config/quellmark").c_str()
+                                              : Absolute(settingsDir).c_str());
     if (chdir(r.gameDir.c_str()) != 0) {
         std::fprintf(stderr, "%s: cannot enter the game folder\n", r.gameDir.c_str());
         return 2;

@@ -129,20 +129,19 @@ constexpr int kImageStepCount = int(sizeof kImageSteps / sizeof kImageSteps[0]);
 int s_nextImageStep = kImageStepCount;  // nothing under way until the set is started
 bool s_imageSetFailed;
 
+// Every table number is tried: a picture the folder lacks keeps size 0 and shows as nothing.
 void ReadSceneSizes() {
     char path[256];
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < kCharacterCount; ++i) {
         CharacterPath(i, path);
         ReadPictureInfo(path, &CharacterTable[i]);
     }
     BackgroundTable[0].width = 800;
     BackgroundTable[0].height = 600;
-    for (int i = 1; i <= 14; ++i) {
+    for (int i = 1; i < kBackgroundCount; ++i) {
         BackgroundPath(i, path);
         ReadPictureInfo(path, &BackgroundTable[i]);
     }
-    BackgroundPath(48, path);
-    ReadPictureInfo(path, &BackgroundTable[48]);
 }
 
 bool RunImageStep(const ImageStep& step) {

@@ -10,14 +10,18 @@
 #include "gfx/fonts.h"
 #include "gfx/images.h"
 #include "platform/platform.h"
+#include "screens/save_file.h"
 #include "screens/slot_screens.h"
 #include "script/message_window.h"
 #include "script/backlog.h"
 #include "script/reading.h"
+#include "script/variables.h"
 
 int32_t g_isActive;
 
 namespace {
+
+void KeepEndingMark() { WritePersistentVariables(); }
 
 void ReleaseGraphics() {
     ReleaseSystemImages();
@@ -43,6 +47,8 @@ bool GameStartup(bool headless) {
     g_isActive = 1;
     // The layers below reach the slot screens only through this.
     g_openSlotScreen = OpenSlotScreen;
+    // An ending's mark goes into the save file as soon as it is reached, slot or no slot.
+    g_endingReached = KeepEndingMark;
     // The sound device opens after the first title frame (the title's loading does it): it
     // can take a tenth of a second, more where there is none, and the first frame needs no sound.
     CreateKeyboard();

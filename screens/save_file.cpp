@@ -330,3 +330,5 @@ bool WriteSave(const char* word, int slot) {
     if (!ok) PlatMessageBox(kTextSaveNotWritten, kTextErrorCaption);
     return ok;
 }
+
+bool WritePersistentVariables() { return WriteSave("", -1); }

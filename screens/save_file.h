@@ -64,3 +64,6 @@ bool LoadSlot(int slot);
 // or could not be read to keep its other slots (erasing excepted): the old file then stays as
 // it was.
 bool WriteSave(const char* word, int slot);
+// Rewrites the header from the e-variables, every slot as it was (an ending reached keeps its
+// mark this way). False, after the same message as a save, when the file could not be written.
+bool WritePersistentVariables();

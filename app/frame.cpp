@@ -8,6 +8,7 @@
 #include "gfx/images.h"
 #include "minigames/minigame.h"
 #include "platform/platform.h"
+#include "screens/extras.h"
 #include "screens/slot_screens.h"
 #include "screens/story_start.h"
 #include "screens/title.h"
@@ -56,6 +57,13 @@ int RunFrame() {
             TitleFrame();
             UpdateTitlePointer();
             DrawTitle();
+            break;
+        case ModeExtras:
+            ExtrasFrame();
+            UpdateTitlePointer();
+            // Left this frame: the title shows at once.
+            if (g_frameNo == ModeExtras) DrawExtras();
+            else DrawTitle();
             break;
         case ModeStoryInit:
             StartStory();

@@ -14,6 +14,7 @@
 #include "screens/slot_screens.h"
 #include "script/message_window.h"
 #include "script/backlog.h"
+#include "script/gallery.h"
 #include "script/reading.h"
 #include "script/variables.h"
 
@@ -28,6 +29,7 @@ void ReleaseGraphics() {
     ReleaseMiniGame1Images();
     ReleaseMiniGame2Images();
     ReleaseMiniGame3Images();
+    ReleaseExtrasImages();
     // The scene pictures and fonts go too, before the device they were made on.
     ReleaseScene();
     ReleaseReadingPictures();
@@ -54,6 +56,7 @@ bool GameStartup(bool headless) {
     CreateKeyboard();
     CreateMouse();
     LoadReadingSettings();
+    ReadGalleryRecord();
     return true;
 }
 

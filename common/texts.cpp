@@ -102,3 +102,8 @@ const char kPathBackgroundPattern[] = ".\\CG\\背景%d.tis";
 const char kPathCharacterPattern[] = ".\\CG\\立ち絵%d.tis";
 const char kPathTextWindow[] = ".\\CG\\テキスト背景.tis";
 const char kPathChoice[] = ".\\CG\\選択背景.tis";
+
+const char* const kTextEndingNames[3] = {"星空の丘", "見張りの灯り", "暁の門"};
+const char kTextEndingUnknown[] = "？？？";
+const char kTextChoiceMark[] = "◇";
+const char kTextChoiceMarkHovered[] = "◆";

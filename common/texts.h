@@ -66,3 +66,10 @@ extern const char kPathBackgroundPattern[];
 extern const char kPathCharacterPattern[];
 extern const char kPathTextWindow[];
 extern const char kPathChoice[];
+
+// The extras screen: each ending's name, and what stands in for one not reached yet.
+extern const char* const kTextEndingNames[3];
+extern const char kTextEndingUnknown[];
+// The mark before a choice line, and the one under the pointer.
+extern const char kTextChoiceMark[];
+extern const char kTextChoiceMarkHovered[];

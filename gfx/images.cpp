@@ -28,6 +28,11 @@ PlatTexture* MiniGame3Tex[2];
 
 ImageEntry BackgroundTable[kBackgroundCount];
 ImageEntry CharacterTable[kCharacterCount];
+PlatTexture* ExtrasScreenTex;
+PlatTexture* ExtrasFrameTex;
+PlatTexture* ExtrasLockedTex;
+PlatTexture* ExtrasTrackTex;
+PlatTexture* ThumbnailTable[kBackgroundCount];
 
 namespace {
 
@@ -291,6 +296,41 @@ void ReleaseMiniGame2Images() {
 
 void ReleaseMiniGame3Images() {
     for (PlatTexture*& t : MiniGame3Tex) ReleaseTexture(&t);
+}
+
+void LoadExtrasImages() {
+    const struct {
+        PlatTexture** slot;
+        const char* path;
+    } kPictures[] = {{&ExtrasScreenTex, ".\\CG\\extraSysBck.tis"},
+                     {&ExtrasFrameTex, ".\\CG\\extraThumb.tis"},
+                     {&ExtrasLockedTex, ".\\CG\\extraLocked.tis"},
+                     {&ExtrasTrackTex, ".\\CG\\extraTrack.tis"}};
+    ReleaseExtrasImages();
+    for (const auto& p : kPictures)
+        if (!LoadSetPicture(p.slot, p.path)) return;
+}
+
+void ReleaseExtrasImages() {
+    for (PlatTexture** slot : {&ExtrasScreenTex, &ExtrasFrameTex, &ExtrasLockedTex, &ExtrasTrackTex}) ReleaseTexture(slot);
+    for (PlatTexture*& t : ThumbnailTable) ReleaseTexture(&t);
+}
+
+bool EnsureThumbnail(int32_t n, int width, int height) {
+    if (n <= 0 || n >= kBackgroundCount) return false;
+    if (ThumbnailTable[n]) return true;
+    char path[256];
+    BackgroundPath(n, path);
+    uint8_t* data = nullptr;
+    size_t length = 0;
+    if (!LoadTisFile(path, &data, &length)) return false;
+    PlatPicture* picture = PlatDecodePicture(data, length);
+    FreeTisFile(data);
+    ThumbnailTable[n] = PlatTextureFromPicture(PlatShrinkPicture(picture, width, height));
+    char utf8[256];
+    if (ThumbnailTable[n] && PlatSjisToUtf8(path, std::strlen(path), utf8, sizeof utf8) >= 0)
+        PlatSetTextureName(ThumbnailTable[n], utf8);
+    return ThumbnailTable[n] != nullptr;
 }
 
 namespace {

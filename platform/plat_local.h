@@ -64,6 +64,14 @@ struct PlatState {
 };
 extern PlatState g_plat;
 
+// A decoded picture on its way to a texture.
+struct PlatPicture {
+    SDL_Surface* argb;  // premultiplied ARGB, only the visible part of a mostly transparent picture
+    int fullW, fullH;   // the whole picture's size
+    int cropX, cropY;   // where the kept part lies in it
+    bool opaque;        // no see-through pixel
+};
+
 struct PlatTexture {
     pixman_image_t* image;  // premultiplied ARGB over the decoded pixels
     SDL_Surface* pixels;

@@ -63,6 +63,10 @@ PlatPicture* PlatDecodePicture(const uint8_t* data, size_t length);
 // Makes the texture and frees the picture; null (picture freed) on failure.
 PlatTexture* PlatTextureFromPicture(PlatPicture* picture);
 void PlatFreePicture(PlatPicture* picture);
+// A smaller copy of the whole picture, width x height, each pixel the average of the pixels it
+// covers (a bilinear draw at a tenth of the size would skip most of them). Frees the picture
+// given; null (picture freed) on failure.
+PlatPicture* PlatShrinkPicture(PlatPicture* picture, int width, int height);
 
 // One job at a time on a helper thread: start-up work that can overlap opening the window.
 // The job must not touch the window, the renderer or message boxes.

@@ -86,13 +86,6 @@ bool PlatImageInfo(const uint8_t* data, size_t length, int* width, int* height) 
     return true;
 }
 
-struct PlatPicture {
-    SDL_Surface* argb;  // premultiplied ARGB, only the visible part of a mostly transparent picture
-    int fullW, fullH;   // the whole picture's size
-    int cropX, cropY;   // where the kept part lies in it
-    bool opaque;        // no see-through pixel
-};
-
 void PlatFreePicture(PlatPicture* picture) {
     if (!picture) return;
     SDL_FreeSurface(picture->argb);

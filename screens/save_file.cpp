@@ -14,6 +14,7 @@
 #include "platform/platform.h"
 #include "screens/slot_screens.h"
 #include "script/choices.h"
+#include "script/gallery.h"
 #include "script/labels.h"
 #include "script/layers.h"
 #include "script/save_point.h"
@@ -244,6 +245,7 @@ bool LoadSlot(int slot) {
     SetQuadAlpha(&ForePage().quad, 255);
     SetQuadAlpha(&BackPage().quad, 0);
     EnsureBackground(thumb, false);
+    NoteBackgroundSeen(thumb);
 
     int32_t layers = FieldNumber(&f, TagDelimiters);
     if (layers < 0) layers = 0;

@@ -8,6 +8,7 @@
 #include "audio/sound.h"
 #include "gfx/images.h"
 #include "script/choices.h"
+#include "script/gallery.h"
 #include "script/scenario.h"
 #include "script/tags.h"
 
@@ -73,6 +74,7 @@ void TagImage(int32_t length) {
         ReleaseBackgroundUnlessShown(p.imageNumber, shown, 2);
         p.imageNumber = n;
         EnsureBackground(n);
+        NoteBackgroundSeen(n);
         SetQuadRect(&p.quad, 0, 0, float(BackgroundTable[n].width), float(BackgroundTable[n].height));
         return;
     }
@@ -178,6 +180,7 @@ void GameOver(int32_t n) {
     g_moveActive = 0;
     // Shown with the size kept in the table; a picture that will not load is not reported.
     EnsureBackground(n, false);
+    NoteBackgroundSeen(n);
     StopAllSounds();
     g_gameOverFrames = 0;
     // Only the escape failure's picture has a sound; the other slot is one nothing fills.

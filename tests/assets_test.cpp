@@ -38,6 +38,9 @@ const PictureSpec kPictures[] = {
     {"slg2-0", 800, 600, 1, 1},        {"slg2-1", 200, 200, 1, 1},
     {"slg2-2", 0, 0, 3, 1},            {"slg2-3", 180, 30, 3, 1},
     {"slg3-0", 1600, 1200, 1, 1},      {"slg3-1", 1600, 1200, 1, 1},
+    // The extras screen.
+    {"extraSysBck", 800, 600, 1, 1},   {"extraThumb", 96, 216, 3, 1},
+    {"extraLocked", 96, 72, 1, 1},     {"extraTrack", 756, 132, 3, 3},
 };
 
 std::string GameFile(const std::string& relative) { return std::string(QM_GAME_DIR) + "/" + relative; }

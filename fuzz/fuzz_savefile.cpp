@@ -1,5 +1,6 @@
 // fuzz_savefile.cpp -- an arbitrary Data.sav (any length) through every reader of the save
-// file: the persistent variables, the slot list and loading each slot.
+// file: the persistent variables, the slot list and loading each slot; and the same bytes as
+// the gallery's record beside it.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include "platform/platform.h"
 #include "screens/save_file.h"
 #include "screens/slot_screens.h"
+#include "script/gallery.h"
 #include "script/scenario.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -36,6 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!f) return 0;
     if (size) std::fwrite(stored, 1, size, f);
     std::fclose(f);
+    // The gallery's record is read as it is, unscrambled.
+    if (FILE* g = std::fopen(kGalleryFileName, "wb")) {
+        if (size) std::fwrite(data, 1, size, g);
+        std::fclose(g);
+    }
+    ReadGalleryRecord();
     ReadPersistentVariables();
     ReadSlotList();
     for (int slot = 0; slot < kSaveSlotCount; ++slot) LoadSlot(slot);

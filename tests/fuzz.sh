@@ -40,6 +40,10 @@ for sav in build/playtest-games/*/Data.sav; do
   python3 -c 'import sys; s = open(sys.argv[1], "rb").read(); open(sys.argv[2], "wb").write(bytes((b - 0x6B - i) & 0xFF for i, b in enumerate(s)))' \
     "$sav" "$seeds/savefile/$(basename "$(dirname "$sav")")"
 done
+# And the galleries they kept, as they are (the same target reads its bytes as one).
+for gallery in build/playtest-games/*/Gallery.dat; do
+  [ -e "$gallery" ] && cp "$gallery" "$seeds/savefile/gallery-$(basename "$(dirname "$gallery")")"
+done
 status=0
 for target in fuzz_scenario fuzz_picture fuzz_savefile; do
   [ -x "build-fuzz/fuzz/$target" ] || continue

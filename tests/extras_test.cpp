@@ -170,6 +170,13 @@ protected:
         MessageLayerVisible = 1;
         g_gallery = GalleryRecord{};
         EnterTitleWith(1);
+        // The gallery's cells follow the sizes the start-up read, whatever ran before.
+        for (int n = 1; n < kBackgroundCount; ++n) {
+            char path[256];
+            BackgroundPath(n, path);
+            BackgroundTable[n] = ImageEntry{};
+            ReadPictureInfo(path, &BackgroundTable[n]);
+        }
     }
     void TearDown() override {
         ReleaseExtrasImages();

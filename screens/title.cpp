@@ -82,7 +82,7 @@ bool PointerOnMedallion() {
 }
 
 // Where buttons overlap, the one drawn last (on top) alone takes the pointer: the medallion,
-// then the load button (the start button's right edge is its left edge), then start.
+// then the load button (which meets the start button at x 408), then start.
 int ButtonUnderPointer() {
     if (ThirdButtonShown() && PointerOnMedallion()) return ThirdButton;
     for (int i : {LoadButton, StartButton})

@@ -175,24 +175,26 @@ TEST_F(GameFolders, PortableFolderKeepsItsSaveBesideTheGame) {
 // A copied game folder that cannot be written to: saves go to the player's folder, and the
 // saves the folder already holds are still read until the first save there.
 TEST_F(GameFolders, ReadOnlyGameFolderSavesIntoThePlayersFolder) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
     Folder("game/Scenario");
     const string game = dir_ + "/game";
     const std::vector<uint8_t> old(896, 3), fresh(896, 4);
     WriteTestFile(game + "/Data.sav", old);
     ASSERT_EQ(chmod(game.c_str(), 0555), 0);
-    ASSERT_TRUE(PlatChooseGameFolders((game + "/quellmark").c_str()));
-    EXPECT_EQ(PlatSaveFolder(), dir_ + "/home/.local/share/quellmark");
-    ASSERT_EQ(chdir(game.c_str()), 0);
-    FILE* f = PlatOpenSaveFile("Data.sav");
-    ASSERT_NE(f, nullptr);
-    std::vector<uint8_t> back(896);
-    EXPECT_EQ(std::fread(back.data(), 1, back.size(), f), back.size());
-    std::fclose(f);
-    EXPECT_EQ(back, old);
-    ASSERT_TRUE(PlatWriteSaveFile("Data.sav", fresh.data(), fresh.size()));
-    EXPECT_EQ(ReadTestFile(dir_ + "/home/.local/share/quellmark/Data.sav"), fresh);
-    EXPECT_EQ(ReadTestFile(game + "/Data.sav"), old);
+    // Root may write into any folder: the player here is an ordinary user.
+    AsOrdinaryUser(dir_, [&] {
+        ASSERT_TRUE(PlatChooseGameFolders((game + "/quellmark").c_str()));
+        EXPECT_EQ(PlatSaveFolder(), dir_ + "/home/.local/share/quellmark");
+        ASSERT_EQ(chdir(game.c_str()), 0);
+        FILE* f = PlatOpenSaveFile("Data.sav");
+        ASSERT_NE(f, nullptr);
+        std::vector<uint8_t> back(896);
+        EXPECT_EQ(std::fread(back.data(), 1, back.size(), f), back.size());
+        std::fclose(f);
+        EXPECT_EQ(back, old);
+        ASSERT_TRUE(PlatWriteSaveFile("Data.sav", fresh.data(), fresh.size()));
+        EXPECT_EQ(ReadTestFile(dir_ + "/home/.local/share/quellmark/Data.sav"), fresh);
+        EXPECT_EQ(ReadTestFile(game + "/Data.sav"), old);
+    });
     chmod(game.c_str(), 0755);
 }
 

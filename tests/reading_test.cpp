@@ -111,13 +111,23 @@ TEST_F(Settings, KeysThatCouldBreakTheFileAndPlacesThatAreNotOursAreRefused) {
 }
 
 TEST_F(Settings, AFileThatCannotBeReadIsNotOverwritten) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads everything";
-    Write("auto = 1\nmine = 2\n");
+    // Files nobody can use, root included: one holding a zero byte, one bigger than settings.
+    const std::string kept = "auto = 1\nmine = 2\n";
+    for (const std::string& text : {kept + std::string(1, '\0'), kept + std::string(70000, '#')}) {
+        Write(text);
+        EXPECT_EQ(PlatSettingInt("auto", 7), 7) << text.size();
+        EXPECT_FALSE(PlatSetSettingInt("auto", 0)) << text.size();
+        EXPECT_TRUE(Read() == text) << "the file of " << text.size() << " bytes was rewritten";
+    }
+    // One its owner may not read.
+    Write(kept);
     chmod(file_.c_str(), 0);
-    EXPECT_EQ(PlatSettingInt("auto", 7), 7);
-    EXPECT_FALSE(PlatSetSettingInt("auto", 0));
+    AsOrdinaryUser(root_, [] {
+        EXPECT_EQ(PlatSettingInt("auto", 7), 7);
+        EXPECT_FALSE(PlatSetSettingInt("auto", 0));
+    });
     chmod(file_.c_str(), 0600);
-    EXPECT_EQ(Read(), "auto = 1\nmine = 2\n");
+    EXPECT_EQ(Read(), kept);
 }
 
 // ---- the history ----------------------------------------------------------------------------

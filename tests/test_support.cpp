@@ -1,7 +1,10 @@
 // test_support.cpp -- small fixtures shared by the tests.
 #include "tests/test_support.h"
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -47,6 +50,42 @@ void RemoveFolder(const std::string& path) {
         if (it->symlink_status(ec).type() == fs::file_type::directory)
             fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
     fs::remove_all(path, ec);
+}
+
+void AsOrdinaryUser(const std::string& folder, const std::function<void()>& body) {
+    if (geteuid() != 0) {
+        body();
+        return;
+    }
+    const passwd* pw = getpwnam("nobody");
+    ASSERT_NE(pw, nullptr) << "no user 'nobody' to run as";
+    const uid_t uid = pw->pw_uid;
+    const gid_t gid = pw->pw_gid;
+    // The folder becomes the user's own, as a player's files are; links are not followed.
+    std::error_code ec;
+    ASSERT_EQ(lchown(folder.c_str(), uid, gid), 0) << folder;
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        ASSERT_EQ(lchown(it->path().c_str(), uid, gid), 0) << it->path();
+    ASSERT_FALSE(ec) << ec.message();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0 || geteuid() == 0) {
+            std::fprintf(stderr, "cannot become nobody\n");
+            std::fflush(stderr);
+            _exit(2);
+        }
+        body();
+        std::fflush(stdout);
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "as nobody: " << (WIFEXITED(status) ? "exit status " : "signal ")
+        << (WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status));
 }
 
 void WriteTestFile(const std::string& path, const std::vector<uint8_t>& bytes) {

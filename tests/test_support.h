@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,10 @@ std::string MakeTempFolder();
 void RemoveFolder(const std::string& path);
 void WriteTestFile(const std::string& path, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> ReadTestFile(const std::string& path);
+// Runs the body as an ordinary user, for what root is never refused: in place when the tests
+// run as one; as root (CI), in a child process that has become "nobody" and owns the folder
+// given. The child's failures are reported as they happen and fail the test.
+void AsOrdinaryUser(const std::string& folder, const std::function<void()>& body);
 // An uncompressed 32-bit BMP of the given ARGB pixels, rows top to bottom.
 std::vector<uint8_t> MakeBmp(int width, int height, const std::vector<uint32_t>& argb);
 // The code-page-932 bytes of a UTF-8 text, as the game's own strings hold them.

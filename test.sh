@@ -22,7 +22,8 @@ cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j 2 -E '^(pace\.real_loop|window\.xvfb|window\.scaling)$'
 
-# Fuzzing: a fixed number of runs of each target (tests/fuzz.sh SECONDS for a campaign).
+# Fuzzing: each target for 5,000 runs or a minute, whichever ends first, from its seed corpus
+# (tests/fuzz.sh SECONDS for a campaign).
 tests/fuzz.sh --runs 5000
 
 ctest --test-dir build --output-on-failure -j 2 -R 'playtest.smoke'

@@ -4,6 +4,8 @@
   xwd_shot.py DUMP png OUT.png           the whole dump as a PNG
   xwd_shot.py DUMP pixel X Y             prints RRGGBB of one pixel
   xwd_shot.py DUMP mean X0 Y0 X1 Y1      prints the mean brightness (0-255) of a box
+  xwd_shot.py DUMP diff OTHER            prints how many pixels differ from another dump of
+                                         the same size and the box around them: N X0 Y0 X1 Y1
 """
 import struct
 import sys
@@ -41,6 +43,21 @@ def main():
                 total += sum(rgb(dump, x, y)) / 3
                 n += 1
         print("%.1f" % (total / max(n, 1)))
+    elif what == "diff":
+        other = read(sys.argv[3])
+        width, height, bpl, pixels, step = dump
+        if other[:3] != dump[:3] or other[4] != step:
+            sys.exit("the dumps differ in size")
+        n, box = 0, [width, height, 0, 0]
+        for y in range(height):
+            a, b = pixels[y * bpl:y * bpl + width * step], other[3][y * bpl:y * bpl + width * step]
+            if a == b:
+                continue
+            for x in range(width):
+                if a[step * x:step * x + 3] != b[step * x:step * x + 3]:
+                    n += 1
+                    box = [min(box[0], x), min(box[1], y), max(box[2], x + 1), max(box[3], y + 1)]
+        print(n, *(box if n else [0, 0, 0, 0]))
     elif what == "png":
         width, height, bpl, pixels, step = dump
         rows = bytearray()

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,13 @@
 #include "platform/harness.h"
 
 namespace fuzz_game {
+
+// A property of the game that does not hold: said on one line (tests/fuzz.sh names each
+// finding by it), then a crash for the fuzzer to keep the input.
+[[noreturn]] inline void Fail(const char* what) {
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, what);
+    std::abort();
+}
 
 // The built game folder: QUELLMARK_FUZZ_GAME, else build/game of the source tree the target
 // was built from (build-fuzz/fuzz/TARGET).
@@ -30,7 +38,7 @@ inline std::string BuiltGameFolder() {
 inline std::string FreshFolder(const char* name) {
     const char* tmp = std::getenv("TMPDIR");
     std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/quellmark-fuzz-" + name + "-XXXXXX";
-    if (!mkdtemp(dir.data())) std::abort();
+    if (!mkdtemp(dir.data())) Fail("cannot make a folder under $TMPDIR");
     static std::string s_dir;
     s_dir = dir;
     std::atexit([] {
@@ -58,7 +66,7 @@ inline void EnterGameCopy(const std::string& built) {
             std::exit(2);
         }
     }
-    if (chdir(dir.c_str()) != 0) std::abort();
+    if (chdir(dir.c_str()) != 0) Fail("cannot enter the game copy");
     // The player's settings are neither read nor written.
     setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
 }

@@ -51,14 +51,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     EnterGameCopy(BuiltGameFolder());
     PlatSetScripted(true);
     PlatSetQuietMessageBoxes(true);
-    if (!GameStartup(true)) std::abort();
+    if (!GameStartup(true)) Fail("the game did not start");
     // The title loads its pictures and sounds over its first frames.
     Player p;
     for (int i = 0; i < 600 && !(g_frameNo == ModeTitle && TitleState == TitleMain); ++i) Step(p, false, false);
-    if (!(g_frameNo == ModeTitle && TitleState == TitleMain)) {
-        std::fprintf(stderr, "fuzz: the title did not come up\n");
-        std::abort();
-    }
+    if (!(g_frameNo == ModeTitle && TitleState == TitleMain)) Fail("the title did not come up");
     return 0;
 }
 
@@ -70,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(stored, data, size);
     ScrambleSave(stored, int(size));
     FILE* f = std::fopen(kSaveFileName, "wb");
-    if (!f) std::abort();
+    if (!f) Fail("cannot write the input file");
     if (size) std::fwrite(stored, 1, size, f);
     std::fclose(f);
 
@@ -80,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // The title's list, drawn: the load button, then the slot.
         if (!(g_frameNo == ModeTitle && TitleState == TitleMain)) ToTitle(p);
         Click(p, 520, 554, true);
-        if (TitleState != TitleLoadList) std::abort();
+        if (TitleState != TitleLoadList) Fail("the title's load button did not open the slot list");
         if (!SlotScreen.slots[slot].used) continue;
         int x, y;
         SlotCentre(slot, &x, &y);

@@ -17,6 +17,7 @@
 #include "platform/platform.h"
 #include "script/reading.h"
 
+using fuzz_game::Fail;
 using fuzz_game::FreshFolder;
 
 namespace {
@@ -37,10 +38,6 @@ std::string ReadAll() {
     return text;
 }
 
-void Fail(const char* what) {
-    std::fprintf(stderr, "fuzz_settings: %s\n", what);
-    std::abort();
-}
 
 // What the folder holds besides settings.ini (a temporary file left behind).
 bool OnlyTheFile() {
@@ -64,13 +61,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setenv("XDG_CONFIG_HOME", root.c_str(), 1);
     s_folder = root + "/quellmark";
     s_file = s_folder + "/settings.ini";
-    if (mkdir(s_folder.c_str(), 0700) != 0) std::abort();
+    if (mkdir(s_folder.c_str(), 0700) != 0) Fail("cannot make the settings folder");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FILE* f = std::fopen(s_file.c_str(), "wb");
-    if (!f) std::abort();
+    if (!f) Fail("cannot write the input file");
     if (size) std::fwrite(data, 1, size, f);
     std::fclose(f);
     const std::string before(reinterpret_cast<const char*>(data), size);

@@ -16,6 +16,8 @@
 #include "platform/plat_audio.h"
 #include "platform/platform.h"
 
+using fuzz_game::Fail;
+
 namespace {
 
 uint32_t s_clock = 10000;
@@ -25,10 +27,6 @@ void At(uint32_t ms) {
     PlatSetScriptedClock(ms);
 }
 
-void Fail(const char* what) {
-    std::fprintf(stderr, "fuzz_sound: %s\n", what);
-    std::abort();
-}
 
 }  // namespace
 
@@ -36,7 +34,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     PlatSetScripted(true);
     PlatSetQuietMessageBoxes(true);
     const std::string dir = fuzz_game::FreshFolder("sound");
-    if (chdir(dir.c_str()) != 0 || mkdir("Sound", 0755) != 0) std::abort();
+    if (chdir(dir.c_str()) != 0 || mkdir("Sound", 0755) != 0) Fail("cannot make the sound folder");
     At(s_clock);
     // The silent driver: scripted runs never make noise.
     if (!InitSound()) Fail("no sound device");
@@ -45,7 +43,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FILE* f = std::fopen("Sound/click.wav", "wb");
-    if (!f) std::abort();
+    if (!f) Fail("cannot write the input file");
     if (size) std::fwrite(data, 1, size, f);
     std::fclose(f);
     // Named as the game names it: backslashes, and the letters' case left to the file system.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes the seed corpus the fuzz targets start from (fuzz/corpus/TARGET/, kept in the
-# repository) out of real inputs: the saves the playtests write, the shipped story, pictures
+# repository, with fuzz/savefile.dict, the words of a save line) out of real inputs: the saves the playtests write, the shipped story, pictures
 # and sounds, and settings files as the game writes them and as players edit them.
 #   fuzz/make_corpus.sh [BUILD]     BUILD: a normal build with the game built (default build)
 # Run it again when the shipped data changes; the files it makes are the same every time.
@@ -91,6 +91,14 @@ odd = {
 }
 for name, data in odd.items():
     open(os.path.join(out, name), 'wb').write(data)
+
+# The words a save line is made of, for the fuzzer to put in: the story's labels and the
+# numbers at the edges of a field.
+words = [label.encode('cp932') for label in labels] + [b'2147483647', b'-2147483648', b'4294967295', b'-1', b'1,0,']
+with open(os.path.join(os.path.dirname(out), '..', 'savefile.dict'), 'w') as d:
+    d.write('# Made by fuzz/make_corpus.sh: the shipped story\'s labels and numbers at the edges of a field.\n')
+    for w in words:
+        d.write('"' + ''.join(chr(c) if 32 <= c < 127 and c not in b'"\\' else '\\x%02X' % c for c in w) + '"\n')
 PY
 
 # Settings: as the game writes them and as a player might leave them.

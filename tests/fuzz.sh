@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fuzzing with libFuzzer: builds the targets with clang into build-fuzz/ and runs each one,
-# starting from the seed corpus kept in fuzz/corpus/TARGET/ and the corpus earlier runs grew
-# in build-fuzz/corpus/TARGET/.
+# starting from the seed corpus kept in fuzz/corpus/TARGET/ (and the words in fuzz/TARGET.dict)
+# and the corpus earlier runs grew in build-fuzz/corpus/TARGET/.
 #   tests/fuzz.sh SECONDS [TARGET...]    a campaign of SECONDS per target; it goes on past a
 #                                        finding to count them all
 #   tests/fuzz.sh --runs N [TARGET...]   N runs per target, at most a minute each, stopping
@@ -55,6 +55,8 @@ for t in "${targets[@]}"; do
   work=$(mktemp -d)
   touch "$work/start"
   common=(-artifact_prefix="$crashes/" -max_len="${max_len[$t]}" -timeout=20 -detect_leaks=0 -close_fd_mask=1)
+  # The words of the target's format, where it has a list of them.
+  [ -f "fuzz/$t.dict" ] && common+=(-dict="$root/fuzz/$t.dict")
   : > "$log"
   t0=$(date +%s)
   n=0

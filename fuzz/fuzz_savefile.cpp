@@ -82,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         int x, y;
         SlotCentre(slot, &x, &y);
         Click(p, x, y, true);
+        if (TitleState != TitleLoading) Fail("a used slot did not load from the title's list");
         // The loading picture stands for its time, then the story starts where the slot was.
         Wait(p, kLoadingMillis);
         for (int i = 0; i < 4 && g_frameNo != ModeStory; ++i) Step(p, false, false);
@@ -97,6 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Step(p, false, true);
         SlotCentre(slot, &x, &y);
         Click(p, x, y, false);
+        if (g_frameNo == ModeLoad) Fail("a used slot did not load from the load screen");
         PlayOn(p);
         ToTitle(p);
     }

@@ -60,17 +60,23 @@ int RunFrame() {
         case ModeStoryInit:
             StartStory();
             [[fallthrough]];
-        case ModeStory:
+        case ModeStory: {
             g_reading.skipping = 0;
             // The history stands over a story that does not move while it is open: no step,
             // no fade, no timed wait, and its clicks are its own.
+            bool wentBack = false;
             if (BacklogWanted()) {
                 OpenBacklog();  // the turn that opens it scrolls nothing
                 DisarmAuto();
             } else if (g_backlog.open) {
                 BacklogFrame();
+                // A page clicked: the story goes back to where it began, shown from the next frame.
+                if (g_backlog.goBackEntry >= 0) {
+                    GoBackInHistory();
+                    wentBack = true;
+                }
             }
-            if (g_backlog.open) {
+            if (g_backlog.open || wentBack) {
                 ComposeScreen();
                 UpdateCursorOnly();
                 CheckReturnKey();
@@ -86,6 +92,7 @@ int RunFrame() {
             // Last: a frame that left the story (a slot screen, a scene, F1) drops the wait it timed.
             AutoAdvanceStep();
             break;
+        }
         case ModeLoad:
             LoadScreenFrame();
             ComposeScreen();

@@ -13,6 +13,7 @@
 #include "screens/slot_screens.h"
 #include "script/message_window.h"
 #include "script/backlog.h"
+#include "script/read_record.h"
 #include "script/reading.h"
 
 int32_t g_isActive;
@@ -87,6 +88,8 @@ void MessageLoop() {
 }
 
 void GameShutdown() {
+    // What was read since the last stopping point.
+    WriteReadRecord();
     ReleaseInput();
     ReleaseSounds();
     CloseSound();

@@ -33,6 +33,7 @@ const char kTextSkipMark[] = "SKIP";
 const char kTextAutoMark[] = "AUTO";
 const char kTextBacklogUp[] = "▲";
 const char kTextBacklogDown[] = "▼";
+const char kTextGoBackHere[] = "ここから読み直す";
 
 const char* const kTextCaptions[3] = {
     "左クリック…木箱から出る",

@@ -34,6 +34,8 @@ extern const char kTextSkipMark[];
 extern const char kTextAutoMark[];
 extern const char kTextBacklogUp[];
 extern const char kTextBacklogDown[];
+// Over a page of the history that a click takes the story back to.
+extern const char kTextGoBackHere[];
 
 // The escape scenes: one caption each, the crate's hearing line and the corridor's call.
 extern const char* const kTextCaptions[3];

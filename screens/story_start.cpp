@@ -8,12 +8,13 @@
 #include "script/choices.h"
 #include "script/layers.h"
 #include "script/message_window.h"
+#include "script/reading.h"
+#include "script/rollback.h"
 #include "screens/save_file.h"
 #include "screens/startup.h"
 #include "screens/title.h"
 #include "script/scenario.h"
 #include "script/variables.h"
-
 
 void ClearStoryState() {
     CharsPerLine = kCharsPerLine;
@@ -40,6 +41,22 @@ void ResetStoryState() {
     ReadPersistentVariables();
 }
 
+void GoBackInHistory() {
+    PageSnapshot shot;
+    if (!TakeHistoryBack(&shot)) return;
+    int32_t now[kEVariableCount];
+    uint8_t keep[kEVariableCount];
+    for (int i = 0; i < kEVariableCount; ++i) {
+        now[i] = EVariables[i];
+        keep[i] = IsPersistentVariable(i) ? 1 : 0;
+    }
+    ClearStoryState();
+    for (int i = 0; i < kEVariableCount; ++i)
+        if (keep[i]) EVariables[i] = now[i];
+    ApplyPageSnapshot(shot, keep);
+    DisarmAuto();
+}
+
 void StartStory() {
     FinishStartUp();
     RunStartUpStep(kStepStoryScreen);
@@ -50,4 +67,6 @@ void StartStory() {
     PrepareMiniGames();
     g_frameNo = ModeStory;
     SVariables[kVarMiniGame] = kMiniGameNone;
+    // The first page begins now, with the scene set and the escape scenes prepared.
+    RetakePageSnapshot();
 }

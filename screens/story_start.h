@@ -12,6 +12,11 @@ void ClearStoryState();
 // and the persistent variables from the save file. A load then reads its slot over it.
 void ResetStoryState();
 
+// Takes the story back to the start of the page clicked in the history: the story reset,
+// then that page's snapshot. The persistent variables, the read record and the saves stay as
+// they are: they are the player's, not this reading's.
+void GoBackInHistory();
+
 // Readies the story screen: what the title still loads, its quads and sounds once per run
 // (the start-up table), the menu strip, the saved music and the escape scenes on every entry.
 void StartStory();

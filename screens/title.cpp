@@ -18,6 +18,7 @@
 #include "script/choices.h"
 #include "script/layers.h"
 #include "script/message_window.h"
+#include "script/read_record.h"
 #include "script/scenario.h"
 #include "script/variables.h"
 
@@ -113,6 +114,8 @@ void EraseStep() {
     if (LeftPressed() && !RightPressed()) {
         // Only a file that was really reset is announced as erased.
         if (WriteSave(kEraseWord, -1)) {
+            // What was read goes with the saves: skip stops at every page again.
+            EraseReadRecord();
             PlayEffect(kSoundErased);
             TitleState = TitleErased;
         } else {

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "script/read_record.h"
+
 constexpr uint32_t kAutoBaseMillis = 1200;  // auto waits this long at a click wait...
 constexpr uint32_t kAutoPerCharMillis = 40; // ...and this much more for each character shown
 
@@ -12,21 +14,42 @@ struct ReadingState {
     uint8_t autoArmed;    // a click wait is being timed
     uint32_t autoStart;   // frame time the wait began
     uint32_t autoDelay;   // milliseconds it lasts
+    // The page on screen, as its fill found it.
+    PageName page;        // its name in the read record
+    uint8_t pageNamed;    // 0: a page no record can name (text a scene left behind)
+    uint8_t pageRead;     // read to its end before
+    uint8_t pageStopsSkip;  // an escape scene starts on it, or its save point comes before one
+    uint8_t skipUnread;   // "skip_unread" in the settings: skip passes pages not read yet
+    uint8_t skipHalted;   // skip stopped at a page; it waits for Ctrl to be let go
 };
-// Owned by the reading aids; autoOn is read from the settings at start-up, the rest is
-// per frame and disarmed whenever the story leaves a click wait.
+// Owned by the reading aids; autoOn and skipUnread are read from the settings at start-up,
+// the page's facts at each fill, the rest is per frame and disarmed whenever the story leaves
+// a click wait.
 extern ReadingState g_reading;
 
 // Reads whether auto was on when the game was last played.
 void LoadReadingSettings();
 // A toggles auto in the story.
 void ReadingKeys();
-// Whether Ctrl asks to skip this frame: in the story, with the window shown.
+// Whether Ctrl asks to skip this frame: in the story, with the window shown, on a page skip
+// may pass. Skip halts at the start of a page not read yet (unless the settings say
+// otherwise), of a page that starts an escape scene, and of the page whose save point comes
+// before one (its warning is read, and no scene's clock starts under skip); halted, it
+// waits until Ctrl is let go.
 bool SkipWanted();
 // Steps the script on to the end of the next page and shows it whole (click waits pass,
-// fades and slides finish at once), stopping at a choice, a scene, a slot screen, a game over
-// or a missing label; then the rest of the story frame as ScriptFrame runs it.
+// fades and slides finish at once), stopping at a choice, a scene, a slot screen, a game over,
+// a missing label or a page skip halts at; then the rest of the story frame as ScriptFrame
+// runs it.
 void SkipFrame();
+// A page has been filled (FillPage): its name, whether it was read, whether skip halts on it.
+void NotePageBegun();
+// The page on screen is left at its end: it is read.
+void NotePageFinished();
+// Whether the page in TextPage starts an escape scene, and whether a save point the page
+// records comes before one in the text that follows (before the next save point).
+bool PageStartsScene();
+bool PageSavePointBeforeScene();
 // After the frame's input: at a click wait that has lasted long enough, goes on as a click.
 void AutoAdvanceStep();
 // Forgets a wait being timed (the story stood still, the wait must start again).

@@ -54,3 +54,13 @@ extern uint32_t g_pageFills;
 // Resumes the story with a piece of script text of the caller's own (the mini-games'),
 // written over the scenario at the current page; at most kFragmentMax bytes are taken.
 void RunScriptFragment(const char* text);
+// Undoes whatever a fragment wrote over the text (a jump does it first).
+void RestoreScenarioText();
+// Where fragments changed ScenarioText from (-1 while it is the scenario's own), and where the
+// last one begins and a hash of it, by which its pages are named in the read record.
+extern int32_t g_textChangedFrom;
+extern int32_t g_fragmentStart;
+extern uint32_t g_fragmentHash;
+// The page on screen is being left: the history keeps it and, when it ran to its end, the
+// read record counts it. Harmless to call twice (the second call finds nothing shown).
+void LeavePage();

@@ -119,23 +119,10 @@ void ReadingKeys() {
     DisarmAuto();
 }
 
-namespace {
-
 bool PageHaltsSkip() { return g_reading.pageStopsSkip || (!g_reading.pageRead && !g_reading.skipUnread); }
 
-}  // namespace
-
 bool SkipWanted() {
-    if (!CtrlHeld()) {
-        g_reading.skipHalted = 0;
-        return false;
-    }
-    if (g_frameNo != ModeStory || !MessageLayerVisible || g_backlog.open || g_reading.skipHalted) return false;
-    if (PageHaltsSkip()) {
-        g_reading.skipHalted = 1;
-        return false;
-    }
-    return true;
+    return g_frameNo == ModeStory && MessageLayerVisible && !g_backlog.open && CtrlHeld() && !PageHaltsSkip();
 }
 
 void SkipFrame() {
@@ -157,10 +144,7 @@ void SkipFrame() {
         StepScript();
         g_reading.skipping = 1;
         // A new page skip may not pass: it is read as it comes, from its start.
-        if (g_pageFills != fills && PageHaltsSkip()) {
-            g_reading.skipHalted = 1;
-            break;
-        }
+        if (g_pageFills != fills && PageHaltsSkip()) break;
         // A page that ends without [ct] leaves the stepper standing at its end.
         if (PageIndex == index && g_pageLength == length && g_pageFills == fills && ScriptRunning) break;
     }

@@ -20,7 +20,6 @@ struct ReadingState {
     uint8_t pageRead;     // read to its end before
     uint8_t pageStopsSkip;  // an escape scene starts on it, or its save point comes before one
     uint8_t skipUnread;   // "skip_unread" in the settings: skip passes pages not read yet
-    uint8_t skipHalted;   // skip stopped at a page; it waits for Ctrl to be let go
 };
 // Owned by the reading aids; autoOn and skipUnread are read from the settings at start-up,
 // the page's facts at each fill, the rest is per frame and disarmed whenever the story leaves
@@ -32,11 +31,13 @@ void LoadReadingSettings();
 // A toggles auto in the story.
 void ReadingKeys();
 // Whether Ctrl asks to skip this frame: in the story, with the window shown, on a page skip
-// may pass. Skip halts at the start of a page not read yet (unless the settings say
+// may pass. Skip stops at the start of a page not read yet (unless the settings say
 // otherwise), of a page that starts an escape scene, and of the page whose save point comes
-// before one (its warning is read, and no scene's clock starts under skip); halted, it
-// waits until Ctrl is let go.
+// before one (its warning is read, and no scene's clock starts under skip). Such a page goes
+// at the reading pace, Ctrl held or not; the next page skip may pass, it passes.
 bool SkipWanted();
+// Whether skip stops on the page on screen.
+bool PageHaltsSkip();
 // Steps the script on to the end of the next page and shows it whole (click waits pass,
 // fades and slides finish at once), stopping at a choice, a scene, a slot screen, a game over,
 // a missing label or a page skip halts at; then the rest of the story frame as ScriptFrame

@@ -211,7 +211,6 @@ struct SkipUnread {
     SkipUnread() { g_reading.skipUnread = 1; }
     ~SkipUnread() {
         g_reading.skipUnread = 0;
-        g_reading.skipHalted = 0;
         g_input.keys[kKeyLeftCtrl] = 0;
         g_frameNo = ModeStory;
     }
@@ -254,17 +253,16 @@ TEST(Skip, StopsWhereThePlayerMustActOrTheStoryLeaves) {
     }
 }
 
-TEST(Skip, HaltsAtAPageToBeReadAsItComesUntilCtrlIsLetGo) {
+TEST(Skip, StopsAtAPageToBeReadAsItComes) {
     // Pages 1 and 2 read before, page 3 not; then a page that starts a scene, and a page whose
     // save point comes before one (a page with a save point and no scene after it is passed).
-    const char* read = u8"いち[l][ct]に[l][ct]さん[l][ct]";
     const struct {
         const char* script;
         bool unreadToo;     // skip_unread: every page counts as read
         int frames;         // skipping frames after the first page's, the last reaching the halt
         const char* paced;  // the halted page three frames on
     } cases[] = {
-        {read, false, 2, u8"さん"},
+        {u8"いち[l][ct]に[l][ct]さん[l][ct]", false, 2, u8"さん"},
         {u8"いち[l][ct]まえ[l][slgtim][ct]あと[l]", true, 1, u8"まえ"},
         {u8"いち[l][ct][eval exp=\"e.1 = 1\"]\\\r\n*a|A\r\nふつう[l][ct][eval exp=\"e.1 = 2\"]\\\r\n*b|B\r\n"
          u8"けいこく[l][ct]\r\n[slgtim]あと[l]",
@@ -282,18 +280,16 @@ TEST(Skip, HaltsAtAPageToBeReadAsItComesUntilCtrlIsLetGo) {
         SkipKeyFrame(true);
         EXPECT_EQ(Shown(), Sjis(u8"いち")) << c.script;
         for (int i = 0; i < c.frames; ++i) {
-            EXPECT_EQ(g_reading.skipHalted, 0) << c.script << " frame " << i;
+            EXPECT_FALSE(PageHaltsSkip()) << c.script << " frame " << i;
             SkipKeyFrame(true);
         }
-        // Halted at the page's start: nothing of it shows yet, and it goes at the reading pace.
-        EXPECT_EQ(g_reading.skipHalted, 1) << c.script;
+        // Stopped at the page's start: nothing of it shows yet, and it goes at the reading pace.
+        EXPECT_TRUE(PageHaltsSkip()) << c.script;
         EXPECT_EQ(Shown(), "") << c.script;
         EXPECT_EQ(g_frameNo, ModeStory) << c.script;
         for (int i = 0; i < 3; ++i) SkipKeyFrame(true);
         EXPECT_EQ(g_reading.skipping, 0) << c.script;
         EXPECT_EQ(Shown(), Sjis(c.paced)) << c.script;
-        SkipKeyFrame(false);
-        EXPECT_EQ(g_reading.skipHalted, 0) << c.script;
     }
     CloseReadRecord();
 }

@@ -25,9 +25,9 @@ namespace {
 // How long 'story' waits for the title to come up: ten seconds of frames.
 constexpr long kStoryWaitFrames = 600;
 
-enum class Op { Include, Clock, Frames, Move, Click, RClick, Hold, Release, Key, KeyHold, Wheel, Story, Until, Advance, Choose, Expect, Shot, Wander, Quit };
+enum class Op { Include, Clock, Frames, Move, Click, RClick, Hold, Release, Key, KeyHold, Wheel, Story, Until, Advance, Choose, Expect, Shot, Wander, Quit, Aim, PickKey };
 
-enum class CondKind { Mode, TitleState, Waiting, Text, VarE, VarS, Playing, Music, Box, File, Pixel, Bright, Backlog };
+enum class CondKind { Mode, TitleState, Waiting, Text, VarE, VarS, Playing, Music, Box, File, Pixel, Bright, Backlog, Offered, Skipping };
 
 struct Cond {
     bool negate = false;
@@ -139,10 +139,13 @@ bool ParseCond(const std::vector<std::string>& w, size_t i, const std::string& q
     } else if (k == "waiting") {
         c->kind = CondKind::Waiting;
         *next = i + 1;
-    } else if (k == "text" || k == "box" || k == "backlog") {
-        c->kind = k == "text" ? CondKind::Text : k == "box" ? CondKind::Box : CondKind::Backlog;
+    } else if (k == "text" || k == "box" || k == "backlog" || k == "offered") {
+        c->kind = k == "text" ? CondKind::Text : k == "box" ? CondKind::Box : k == "backlog" ? CondKind::Backlog : CondKind::Offered;
         if (!text(i + 1)) return false;
         *next = i + 2;
+    } else if (k == "skipping") {
+        c->kind = CondKind::Skipping;
+        *next = i + 1;
     } else if (k == "var") {
         if (i + 2 >= w.size() || w[i + 1].size() < 3 || (w[i + 1][0] != 'e' && w[i + 1][0] != 's') ||
             w[i + 1][1] != '.' || !ParseNumber(w[i + 1].substr(2), &c->a) || !ParseNumber(w[i + 2], &c->b)) {
@@ -383,6 +386,20 @@ bool ParseLine(const std::string& raw, Command* cmd, long* times, bool* empty, s
     } else if (op == "quit") {
         cmd->op = Op::Quit;
         return w.size() == 1;
+    } else if (op == "aim") {
+        // aim "S": the pointer onto the history's line that shows S
+        cmd->op = Op::Aim;
+        if (w.size() != 2 || w[1] != "\"" || !hasQuoted) {
+            *why = "'aim' needs a quoted text";
+            return false;
+        }
+        cmd->name = quoted;
+        return true;
+    } else if (op == "pick-key") {
+        // pick-key: in the key ring, the ring that holds the right key, then that key
+        cmd->op = Op::PickKey;
+        cmd->runsFrames = true;
+        return w.size() == 1;
     }
     *why = "unknown command '" + op + "'";
     return false;
@@ -426,6 +443,12 @@ bool Holds(Runner& r, const Cond& c) {
         case CondKind::Music: v = ProbeMusic() == c.a; break;
         case CondKind::Box: v = BoxShownContaining(r, c.text); break;
         case CondKind::Backlog: v = ProbeBacklogOpen() && ProbeBacklogText().find(c.text) != std::string::npos; break;
+        case CondKind::Offered: {
+            int x, y;
+            v = ProbeBacklogLine(c.text, &x, &y) && ProbeBacklogOffered(x, y);
+            break;
+        }
+        case CondKind::Skipping: v = ProbeSkipping(); break;
         case CondKind::File: v = access(c.text.c_str(), F_OK) == 0; break;
         case CondKind::Pixel: {
             const uint32_t p = PlatReadPixel(int(c.x0), int(c.y0));
@@ -678,6 +701,26 @@ bool Run(Runner& r, size_t index, std::string* why) {
         }
         case Op::Wander:
             return Wander(r, c, why);
+        case Op::Aim:
+            if (!ProbeBacklogLine(c.name, &r.x, &r.y)) {
+                *why = "the history shows no line with \"" + c.name + "\"";
+                return false;
+            }
+            return true;
+        case Op::PickKey: {
+            int ringX, ringY, keyX, keyY;
+            if (!ProbeRightKey(&ringX, &ringY, &keyX, &keyY)) {
+                *why = "no key ring to pick from";
+                return false;
+            }
+            if (ringX >= 0) {
+                r.x = ringX, r.y = ringY;
+                Press(r, false, false);
+            }
+            r.x = keyX, r.y = keyY;
+            Press(r, false, render);
+            return true;
+        }
         case Op::Quit:
         case Op::Include:
             return true;

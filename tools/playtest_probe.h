@@ -27,3 +27,12 @@ bool ProbeBacklogOpen();
 std::string ProbeBacklogText();
 // {"backlog":..,"skip":..,"auto":..} while any of them is in use, else "".
 std::string ProbeReadingJson();
+// The history's line showing text (UTF-8): the pixel in its middle.
+bool ProbeBacklogLine(const std::string& text, int* x, int* y);
+// Whether the history's page under that pixel may be gone back to.
+bool ProbeBacklogOffered(int x, int y);
+// Skip ran this frame.
+bool ProbeSkipping();
+// The key ring's right key: where to click its ring's icon (-1 when its ring is the one shown)
+// and where on the key to click so that no other key takes the click.
+bool ProbeRightKey(int* ringX, int* ringY, int* keyX, int* keyY);

@@ -10,6 +10,7 @@
 #include "script/message_window.h"
 #include "script/reading.h"
 #include "script/rollback.h"
+#include "script/save_point.h"
 #include "screens/save_file.h"
 #include "screens/startup.h"
 #include "screens/title.h"
@@ -23,6 +24,12 @@ void ClearStoryState() {
     ClearChoices();
     g_transitionActive = 0;
     g_moveActive = 0;
+    // Nor may the figures of its last fade and slide, or its save point, reach into the next.
+    g_transitionTime = 0;
+    g_transitionLevel = 0.0f;
+    g_move = MoveState{};
+    SavePoint = SavePointRecord{};
+    SavePointLabel[0] = 0;
     g_randomSeed = g_frameStartTime;
     ScenarioNumber = 0;
     ForePage().imageNumber = 0;

@@ -4,9 +4,10 @@
 #include <cstdint>
 
 // The one story reset. Everything one game's story holds goes back to how a game begins:
-// characters per line and window lines, choices, fades and slides, the fore and back pages'
-// pictures and the ten character layers, the e-variables, the music number, the scenario
-// number and the random seed (from the frame clock). No file is read.
+// characters per line and window lines, choices, fades and slides with their last figures,
+// the save point, the fore and back pages' pictures and the ten character layers, the
+// e-variables, the music number, the scenario number and the random seed (from the frame
+// clock). No file is read.
 void ClearStoryState();
 // A new story, as the title's entry and a load begin it: the reset, the scenario read again
 // and the persistent variables from the save file. A load then reads its slot over it.

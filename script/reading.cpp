@@ -119,7 +119,10 @@ void ReadingKeys() {
     DisarmAuto();
 }
 
-bool PageHaltsSkip() { return g_reading.pageStopsSkip || (!g_reading.pageRead && !g_reading.skipUnread); }
+bool PageHaltsSkip() {
+    if (g_reading.pageStopsSkip) return true;
+    return !g_reading.skipUnread && !(g_reading.pageNamed && PageWasRead(g_reading.page));
+}
 
 bool SkipWanted() {
     return g_frameNo == ModeStory && MessageLayerVisible && !g_backlog.open && CtrlHeld() && !PageHaltsSkip();
@@ -190,14 +193,12 @@ void NotePageBegun() {
     } else {
         r.page = PageName{0, uint32_t(offset)};
     }
-    r.pageRead = r.pageNamed && PageWasRead(r.page) ? 1 : 0;
     r.pageStopsSkip = PageStartsScene() || PageSavePointBeforeScene() ? 1 : 0;
 }
 
 void NotePageFinished() {
     if (PageIndex <= 0 || !g_reading.pageNamed) return;
     MarkPageRead(g_reading.page);
-    g_reading.pageRead = 1;
 }
 
 void DisarmAuto() { g_reading.autoArmed = 0; }

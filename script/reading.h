@@ -17,7 +17,6 @@ struct ReadingState {
     // The page on screen, as its fill found it.
     PageName page;        // its name in the read record
     uint8_t pageNamed;    // 0: a page no record can name (text a scene left behind)
-    uint8_t pageRead;     // read to its end before
     uint8_t pageStopsSkip;  // an escape scene starts on it, or its save point comes before one
     uint8_t skipUnread;   // "skip_unread" in the settings: skip passes pages not read yet
 };
@@ -43,7 +42,7 @@ bool PageHaltsSkip();
 // a missing label or a page skip halts at; then the rest of the story frame as ScriptFrame
 // runs it.
 void SkipFrame();
-// A page has been filled (FillPage): its name, whether it was read, whether skip halts on it.
+// A page has been filled (FillPage): its name, and whether skip stops on it whether read or not.
 void NotePageBegun();
 // The page on screen is left at its end: it is read.
 void NotePageFinished();

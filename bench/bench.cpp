@@ -5,10 +5,10 @@
 // figures measured on the real game process.
 #include <malloc.h>
 #include <sys/wait.h>
-#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -33,7 +33,7 @@
 #include "script/scenario.h"
 #include "script/variables.h"
 
-// ---- a malloc hook: counts the game thread's heap allocations while asked to --------------
+// ---- a malloc hook: counts the heap allocations of every thread while asked to ------------
 
 extern "C" void* __libc_malloc(size_t);
 extern "C" void* __libc_calloc(size_t, size_t);
@@ -41,11 +41,11 @@ extern "C" void* __libc_realloc(void*, size_t);
 extern "C" void* __libc_memalign(size_t, size_t);
 
 namespace {
-pthread_t s_gameThread;
-bool s_counting;
-long s_allocations;
+// The game's thread, SDL's (the sound mixer) and any the renderer starts count alike.
+std::atomic<bool> s_counting;
+std::atomic<long> s_allocations;
 void Count(void*) {
-    if (s_counting && pthread_equal(pthread_self(), s_gameThread)) ++s_allocations;
+    if (s_counting.load(std::memory_order_relaxed)) s_allocations.fetch_add(1, std::memory_order_relaxed);
 }
 }  // namespace
 
@@ -100,38 +100,61 @@ void Frame() {
     RunFrame();
 }
 
+// The last-level cache's size in bytes, as the system reports it (0 when it does not).
+size_t LastLevelCacheBytes() {
+    long bytes = 0;
+    for (int name : {_SC_LEVEL4_CACHE_SIZE, _SC_LEVEL3_CACHE_SIZE, _SC_LEVEL2_CACHE_SIZE}) {
+        bytes = sysconf(name);
+        if (bytes > 0) break;
+    }
+    return bytes > 0 ? size_t(bytes) : 0;
+}
+
 // One copy of a whole 800 x 600 frame: the yardstick the frame costs are held against. The
-// frames copied are more than the caches hold, as a frame's pictures are.
+// frames copied in turn span half as much again as the last-level cache, so each comes from
+// memory, as a frame's pictures do.
 double MemcpyFrameMs() {
     const size_t frame = 800 * 600;
-    std::vector<uint32_t> from(frame * 8, 1u), to(frame);
+    const size_t llc = LastLevelCacheBytes();
+    const size_t frames = std::max<size_t>(8, (llc + llc / 2) / (frame * 4) + 1);
+    std::vector<uint32_t> from(frame * frames, 1u), to(frame);
     std::vector<double> times;
+    size_t next = 0;
     for (int rep = 0; rep < 15; ++rep) {
         const double t = ProcessCpuMs();
         for (int i = 0; i < 40; ++i) {
-            std::memcpy(to.data(), from.data() + frame * size_t(i % 8), frame * 4);
+            std::memcpy(to.data(), from.data() + frame * next, frame * 4);
+            next = (next + 1) % frames;
             asm volatile("" : : "r"(to.data()) : "memory");
         }
         times.push_back((ProcessCpuMs() - t) / 40);
     }
+    std::fprintf(stderr, "memcpy: %zu frames in turn (%.0f MiB) past a last-level cache of %.0f MiB\n", frames,
+                 double(frames * frame * 4) / (1 << 20), double(llc) / (1 << 20));
     Print("memcpy_frame", Median(times), "ms");
     return Median(times);
 }
 
-// CPU time of one frame drawn in full, median of repetitions of `frames` frames each; then
-// the same frame replayed straight from its record, without any game code.
+// CPU time of one frame drawn in full, median of repetitions of `frames` frames each; and of
+// the same frames composed again straight from their records, without any game code: each
+// frame is replayed as soon as it is drawn, while its pictures are the ones loaded.
 void MeasureScreen(const char* name, void (*advance)()) {
     PlatSetFullRedraw(true);
     for (int i = 0; i < 30; ++i) advance();  // warm-up: glyphs, caches
     std::vector<double> game, pixels;
     for (int rep = 0; rep < 7; ++rep) {
         const int frames = 40;
-        double t = ProcessCpuMs();
-        for (int i = 0; i < frames; ++i) advance();
-        game.push_back((ProcessCpuMs() - t) / frames);
-        t = ProcessCpuMs();
-        for (int i = 0; i < frames; ++i) PlatReplayLastFrame();
-        pixels.push_back((ProcessCpuMs() - t) / frames);
+        double gameMs = 0, pixelMs = 0;
+        for (int i = 0; i < frames; ++i) {
+            const double t0 = ProcessCpuMs();
+            advance();
+            const double t1 = ProcessCpuMs();
+            PlatReplayLastFrame();
+            gameMs += t1 - t0;
+            pixelMs += ProcessCpuMs() - t1;
+        }
+        game.push_back(gameMs / frames);
+        pixels.push_back(pixelMs / frames);
     }
     PlatSetFullRedraw(false);
     const double g = Median(game), p = Median(pixels);
@@ -148,7 +171,7 @@ void MeasureScreen(const char* name, void (*advance)()) {
 }
 
 // Heap allocations per frame over a stretch of steady frames (the real pace's damage rules):
-// the game's, SDL's and the renderer's together.
+// every thread's together, the game's, SDL's and the renderer's.
 void MeasureAllocations(const char* name, void (*advance)()) {
     for (int i = 0; i < 60; ++i) advance();
     s_allocations = 0;
@@ -271,7 +294,7 @@ void KeyRingFrameStep() {
 
 // ---- label search ---------------------------------------------------------------------------
 
-void MeasureJump() {
+bool MeasureJump() {
     // 1 MB of story lines and untitled labels, the target the very last label.
     std::string text;
     const std::string line = std::string("\x82\xa0\x82\xa2\x82\xa4", 6) + "[l]\r\n";
@@ -294,9 +317,14 @@ void MeasureJump() {
         TagJump(int32_t(sizeof tag - 1));
         times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count());
     }
-    Print("jump_1mb", Median(times), "ms");
+    // A jump that lands elsewhere measured something else: no figure then.
     const bool landed = TextPage[0] == 0x82 && TextPage[1] == 0xa0;
-    if (!landed) std::fprintf(stderr, "bench: the jump did not land on the last label\n");
+    if (!landed) {
+        std::fprintf(stderr, "bench: the jump did not land on the last label\n");
+        return false;
+    }
+    Print("jump_1mb", Median(times), "ms");
+    return true;
 }
 
 // Fullscreen on a 1920 x 1080 desktop: a changed frame scaled into the window (1440 x 1080
@@ -367,7 +395,6 @@ int MeasureStartup(const char* game, const char* name) {
 }
 
 int main(int argc, char** argv) {
-    s_gameThread = pthread_self();
     if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--startup") == 0)
         return MeasureStartup(argv[2], argc == 4 ? argv[3] : "startup_first_frame");
     if (argc < 2 || chdir(argv[1]) != 0) {
@@ -395,8 +422,8 @@ int main(int argc, char** argv) {
     MeasureAllocations("keyring", KeyRingFrameStep);
     ReleaseMiniGameImages(2);
     MeasureFullscreenPresent();
-    MeasureJump();
+    const bool jumped = MeasureJump();
     MeasurePace();
     GameShutdown();
-    return 0;
+    return jumped ? 0 : 1;
 }

@@ -499,16 +499,18 @@ PlatBox TextBox(const PlatTextCall& t) { return {t.rect.left, t.rect.top, t.rect
 // The area to compose, in game pixels: the whole screen when the frames cannot be compared call
 // by call, nothing when they are equal, else the union of what the changed calls cover, before
 // and now.
-bool FindDamage(PlatBox* damage) {
+bool FindDamage(PlatBox* damage, bool* compared) {
     const PlatFrameRecord& now = g_platFrame;
     const PlatBox screen = {0, 0, g_plat.width, g_plat.height};
     *damage = screen;
+    *compared = false;
     bool fits = now.drawCount <= kMaxRecordedDraws && now.textCount <= kMaxRecordedTexts;
     for (int i = 0; fits && i < now.textCount; ++i) fits = now.texts[i].length <= kMaxRecordedTextBytes;
     // Scripted runs compose only some frames; they are compared with the last one composed.
     if (!fits || !s_shownValid || g_plat.redrawAll || s_shownEpoch != g_plat.textureEpoch || g_plat.fullRedraw ||
         now.clearArgb != s_shown.clearArgb || now.drawCount != s_shown.drawCount || now.textCount != s_shown.textCount)
         return true;
+    *compared = true;
     bool any = false;
     for (int i = 0; i < now.drawCount; ++i) {
         if (SameDraw(now.draws[i], s_shown.draws[i])) continue;
@@ -583,7 +585,8 @@ void ReportFirstFrame() {
 void PlatEndFrame(bool present) {
     if (!present || !Drawing() || !PlatPrepareScreen()) return;
     PlatBox damage;
-    if (!FindDamage(&damage)) {
+    bool compared = false;
+    if (!FindDamage(&damage, &compared)) {
         // The same picture as the last frame: the window already shows it.
         ++s_counts.skipped;
         return;
@@ -591,8 +594,9 @@ void PlatEndFrame(bool present) {
     const PlatBox all = {0, 0, g_plat.width, g_plat.height};
     // A frame whose picture moves as a whole, one after another (the swaying corridor, a
     // cross-fade), is composed at 1x and scaled: at the window's resolution it would cost
-    // several times as much and miss its frame. Still frames are composed sharp.
-    const bool large = long(damage.x1 - damage.x0) * (damage.y1 - damage.y0) * 2 >= long(g_plat.width) * g_plat.height;
+    // several times as much and miss its frame. Still frames are composed sharp, and so is a
+    // frame drawn whole for want of a comparison (new window pixels, the first frame).
+    const bool large = compared && long(damage.x1 - damage.x0) * (damage.y1 - damage.y0) * 2 >= long(g_plat.width) * g_plat.height;
     const bool moving = large && g_plat.lastLarge;
     g_plat.lastLarge = large;
     const PlatTarget& screen = g_plat.screen;
@@ -600,6 +604,7 @@ void PlatEndFrame(bool present) {
     if (viaLow) {
         if (!PlatEnsureLowTarget()) return;
         ++s_counts.full;
+        ++s_counts.viaLow;
         Compose(all, g_plat.low);
         RememberShown();
         PlatShowLow();
@@ -643,6 +648,13 @@ void PlatReplayLastFrame() {
 }
 
 void PlatSetRenderFrame(bool render) { g_plat.renderFrame = render; }
+
+const uint32_t* PlatComposeLastFrameAt1x() {
+    if (!PlatEnsureLowTarget()) return nullptr;
+    Compose({0, 0, g_plat.width, g_plat.height}, g_plat.low);
+    for (int i = 0; i < g_plat.width * g_plat.height; ++i) g_plat.low.pixels[i] |= 0xFF000000u;
+    return g_plat.low.pixels;
+}
 
 namespace {
 

@@ -9,11 +9,14 @@
 #include "common/texts.h"
 #include "gfx/fonts.h"
 #include "gfx/images.h"
+#include "common/preferences.h"
 #include "platform/platform.h"
+#include "screens/preferences.h"
 #include "screens/slot_screens.h"
 #include "script/message_window.h"
 #include "script/backlog.h"
 #include "script/reading.h"
+#include "script/strip_buttons.h"
 
 int32_t g_isActive;
 
@@ -27,6 +30,7 @@ void ReleaseGraphics() {
     // The scene pictures and fonts go too, before the device they were made on.
     ReleaseScene();
     ReleaseReadingPictures();
+    ReleasePreferencesPictures();
     ReleaseFonts();
 }
 
@@ -43,11 +47,13 @@ bool GameStartup(bool headless) {
     g_isActive = 1;
     // The layers below reach the slot screens only through this.
     g_openSlotScreen = OpenSlotScreen;
+    g_openPreferences = OpenPreferences;
     // The sound device opens after the first title frame (the title's loading does it): it
     // can take a tenth of a second, more where there is none, and the first frame needs no sound.
     CreateKeyboard();
     CreateMouse();
     LoadReadingSettings();
+    LoadPreferences();
     return true;
 }
 
@@ -87,6 +93,7 @@ void MessageLoop() {
 }
 
 void GameShutdown() {
+    SaveChangedPreferences();
     ReleaseInput();
     ReleaseSounds();
     CloseSound();

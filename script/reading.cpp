@@ -3,6 +3,7 @@
 #include "script/reading.h"
 
 #include "common/game_state.h"
+#include "common/preferences.h"
 #include "common/texts.h"
 #include "gfx/input_state.h"
 #include "gfx/fonts.h"
@@ -14,6 +15,7 @@
 #include "script/layers.h"
 #include "script/message_window.h"
 #include "script/scenario.h"
+#include "script/strip_buttons.h"
 
 ReadingState g_reading;
 
@@ -65,13 +67,19 @@ void LoadReadingSettings() { g_reading.autoOn = PlatSettingInt("auto", 0) != 0 ?
 
 void ReadingKeys() {
     if (g_frameNo != ModeStory || !KeyPressed(kKeyA)) return;
+    ToggleAuto();
+}
+
+void ToggleAuto() {
     g_reading.autoOn = g_reading.autoOn ? 0 : 1;
     // Not being able to write the settings only means the choice lasts until the game ends.
     PlatSetSettingInt("auto", g_reading.autoOn);
     DisarmAuto();
 }
 
-bool SkipWanted() { return g_frameNo == ModeStory && MessageLayerVisible && !g_backlog.open && CtrlHeld(); }
+bool SkipWanted() {
+    return g_frameNo == ModeStory && MessageLayerVisible && !g_backlog.open && (CtrlHeld() || g_stripSkip);
+}
 
 void SkipFrame() {
     g_reading.skipping = 0;
@@ -99,6 +107,13 @@ void SkipFrame() {
 
 void DisarmAuto() { g_reading.autoArmed = 0; }
 
+uint32_t AutoDelayMillis(int32_t characters) {
+    // The player's wait replaces the base; the time a character adds keeps its share of it.
+    const uint64_t base = uint64_t(g_preferences.autoWaitMs);
+    const uint64_t n = characters > 0 ? uint64_t(characters) : 0;
+    return uint32_t(base + n * kAutoPerCharMillis * base / kAutoBaseMillis);
+}
+
 int32_t ShownCharacters() {
     int32_t n = 0;
     for (int32_t i = 0; i < PageIndex && i < kPageSize; ++i) {
@@ -120,7 +135,7 @@ void AutoAdvanceStep() {
     if (!g_reading.autoArmed) {
         g_reading.autoArmed = 1;
         g_reading.autoStart = g_frameStartTime;
-        g_reading.autoDelay = kAutoBaseMillis + kAutoPerCharMillis * uint32_t(ShownCharacters());
+        g_reading.autoDelay = AutoDelayMillis(ShownCharacters());
         return;
     }
     // Unsigned difference: the frame clock wraps.

@@ -21,7 +21,10 @@ extern ReadingState g_reading;
 void LoadReadingSettings();
 // A toggles auto in the story.
 void ReadingKeys();
-// Whether Ctrl asks to skip this frame: in the story, with the window shown.
+// Auto on or off, remembered in the settings file (the A key and the strip's button).
+void ToggleAuto();
+// Whether Ctrl (or the strip's skip button) asks to skip this frame: in the story, with the
+// window shown.
 bool SkipWanted();
 // Steps the script on to the end of the next page and shows it whole (click waits pass,
 // fades and slides finish at once), stopping at a choice, a scene, a slot screen, a game over
@@ -31,6 +34,9 @@ void SkipFrame();
 void AutoAdvanceStep();
 // Forgets a wait being timed (the story stood still, the wait must start again).
 void DisarmAuto();
+// How long auto waits at a click wait after so many characters: the player's base wait
+// (kAutoBaseMillis by default) and kAutoPerCharMillis a character, scaled with the base.
+uint32_t AutoDelayMillis(int32_t characters);
 // The SKIP and AUTO marks on the menu strip.
 void DrawReadingMarks();
 // Characters shown on the page so far.

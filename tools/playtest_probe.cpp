@@ -1,8 +1,13 @@
 // playtest_probe.cpp -- the game state the playtest runner checks and traces.
 #include "tools/playtest_probe.h"
 
+#include <climits>
+#include <cmath>
+
 #include "app/frame.h"
 #include "audio/sound.h"
+#include "common/preferences.h"
+#include "platform/plat_audio.h"
 #include "platform/platform.h"
 #include "screens/title.h"
 #include "script/backlog.h"
@@ -106,4 +111,20 @@ std::string ProbeReadingJson() {
     return std::string("{\"backlog\":") + (g_backlog.open ? "true" : "false") +
            ",\"skip\":" + (g_reading.skipping ? "true" : "false") + ",\"auto\":" + (g_reading.autoOn ? "true" : "false") +
            "}";
+}
+
+long ProbeMixerPercent(int sound) {
+    float gain = -1.0f;
+    if (sound < 0) gain = PlatMasterGain();
+    else if (sound < kSoundSlots) gain = PlatSoundGain(g_pSegment[sound]);
+    return gain < 0.0f ? -1 : std::lround(gain * 100.0f);
+}
+
+long ProbePreference(const std::string& name, bool inFile) {
+    for (int k = 0; k < kPreferenceCount; ++k) {
+        if (name != PreferenceName(PreferenceKey(k))) continue;
+        if (!inFile) return PreferenceValue(PreferenceKey(k));
+        return PlatSettingInt(name.c_str(), INT_MIN);
+    }
+    return inFile ? INT_MIN : -1;
 }

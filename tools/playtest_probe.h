@@ -27,3 +27,9 @@ bool ProbeBacklogOpen();
 std::string ProbeBacklogText();
 // {"backlog":..,"skip":..,"auto":..} while any of them is in use, else "".
 std::string ProbeReadingJson();
+// The gain the mixer holds for a sound (its first channel), or the master gain for -1, in
+// percent of full; -1 when the sound plays on no channel.
+long ProbeMixerPercent(int sound);
+// A preference by its settings name: the one in force, or the one in settings.ini (the
+// smallest long when the file has no whole number for it).
+long ProbePreference(const std::string& name, bool inFile);

@@ -113,7 +113,7 @@ void CorridorGameOver() { GameOver(kCaughtBackground); }
 namespace {
 
 // The assist's gauge along the top: the steps still to run and the time left, a bar of the
-// distance run and a red mark of the time gone, which the bar must stay ahead of.
+// distance run and a dark mark of the time gone, which the bar must stay ahead of.
 constexpr float kGaugeLeft = 20, kGaugeRight = 780;
 
 void DrawRunGauge() {
@@ -136,8 +136,7 @@ void DrawRunGauge() {
     DrawQuad(WhiteTex, &q);
     const float gone = kGaugeLeft + width * float(kCorridorTimeLimitMs - left) / float(kCorridorTimeLimitMs);
     SetQuad(&q, 255, gone - 1, 31, gone + 1, 43, 0, 0, 64, 64);
-    for (ScreenVertex& v : q.v) v.diffuse = 0xFFFF6040u;
-    DrawQuad(WhiteTex, &q);
+    DrawQuad(BlackTex, &q);
 }
 
 }  // namespace

@@ -186,7 +186,8 @@ void KeyRingFrame() {
 
 namespace {
 
-// The assist's clock: the seconds left on a plate at the top right, and a bar that shortens.
+// The assist's clock: the seconds left on a plate at the top right (red in the last ten), and
+// a bar that shortens.
 constexpr PlatRect kClockPlace = {620, 16, 780, 56};
 constexpr uint32_t kClockUrgentMs = 10000;  // the last ten seconds show red
 
@@ -200,7 +201,6 @@ void DrawTimeLeft() {
     const float bar = float(r.right - r.left - 16) * float(left) / float(kKeyRingTimeLimitMs);
     const uint32_t colour = left <= kClockUrgentMs ? 0xFFFF8060u : 0xFFFFF6DCu;
     SetQuad(&q, 200, float(r.left + 8), float(r.bottom - 7), float(r.left + 8) + bar, float(r.bottom - 4), 0, 0, 64, 64);
-    for (ScreenVertex& v : q.v) v.diffuse = (v.diffuse & 0xFF000000u) | (colour & 0x00FFFFFFu);
     DrawQuad(WhiteTex, &q);
     char text[64];
     std::snprintf(text, sizeof text, kTextKeyRingTimeLeft, int((left + 999) / 1000));

@@ -186,7 +186,7 @@ bool ParseCond(const std::vector<std::string>& w, size_t i, const std::string& q
         if (!number(i + 1, &c->b)) return false;
         *next = i + 2;
     } else if (k == "setting" || k == "saved") {
-        // setting NAME V: the preference in force; saved NAME V: the line in settings.ini
+        // setting NAME V: the preference in force; saved NAME V: the key's line in settings.ini
         c->kind = k == "setting" ? CondKind::Setting : CondKind::Saved;
         if (i + 1 >= w.size() || !number(i + 2, &c->b)) {
             *why = "condition '" + k + "' needs a NAME and a value";

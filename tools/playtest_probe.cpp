@@ -121,10 +121,8 @@ long ProbeMixerPercent(int sound) {
 }
 
 long ProbePreference(const std::string& name, bool inFile) {
-    for (int k = 0; k < kPreferenceCount; ++k) {
-        if (name != PreferenceName(PreferenceKey(k))) continue;
-        if (!inFile) return PreferenceValue(PreferenceKey(k));
-        return PlatSettingInt(name.c_str(), INT_MIN);
-    }
-    return inFile ? INT_MIN : -1;
+    if (inFile) return PlatSettingInt(name.c_str(), INT_MIN);
+    for (int k = 0; k < kPreferenceCount; ++k)
+        if (name == PreferenceName(PreferenceKey(k))) return PreferenceValue(PreferenceKey(k));
+    return -1;
 }

@@ -30,6 +30,6 @@ std::string ProbeReadingJson();
 // The gain the mixer holds for a sound (its first channel), or the master gain for -1, in
 // percent of full; -1 when the sound plays on no channel.
 long ProbeMixerPercent(int sound);
-// A preference by its settings name: the one in force, or the one in settings.ini (the
-// smallest long when the file has no whole number for it).
+// A preference by its settings name as the game holds it (-1 for no such preference), or any
+// key's whole number in settings.ini (INT_MIN when the file has none for it).
 long ProbePreference(const std::string& name, bool inFile);

@@ -14,31 +14,16 @@
 
 namespace {
 
-// XDG_CONFIG_HOME pointed at a fresh folder, the record back to its defaults afterwards.
-class PreferencesFile : public ::testing::Test {
+// A settings folder of the test's own; the record back as it was afterwards.
+class PreferencesFile : public InTempConfigHome {
 protected:
     void SetUp() override {
-        const char* old = std::getenv("XDG_CONFIG_HOME");
-        hadOld_ = old != nullptr;
-        if (old) old_ = old;
-        const std::string root = MakeTempFolder();
-        setenv("XDG_CONFIG_HOME", root.c_str(), 1);
-        folder_ = root + "/quellmark";
-        file_ = folder_ + "/settings.ini";
+        InTempConfigHome::SetUp();
         saved_ = g_preferences;
     }
     void TearDown() override {
         g_preferences = saved_;
-        if (hadOld_) setenv("XDG_CONFIG_HOME", old_.c_str(), 1);
-        else unsetenv("XDG_CONFIG_HOME");
-    }
-    void Write(const std::string& text) {
-        mkdir(folder_.c_str(), 0700);
-        WriteTestFile(file_, std::vector<uint8_t>(text.begin(), text.end()));
-    }
-    std::string Read() {
-        const std::vector<uint8_t> b = ReadTestFile(file_);
-        return std::string(b.begin(), b.end());
+        InTempConfigHome::TearDown();
     }
     // The record as "text auto music effects skip assist".
     static std::string Record() {
@@ -47,8 +32,6 @@ protected:
                " " + std::to_string(p.effectVolume) + " " + std::to_string(p.skipUnread) + " " +
                std::to_string(p.assist);
     }
-    bool hadOld_ = false;
-    std::string old_, folder_, file_;
     Preferences saved_{};
 };
 

@@ -18,33 +18,7 @@
 
 namespace {
 
-// XDG_CONFIG_HOME pointed at a fresh folder for each test, and put back afterwards.
-class Settings : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const char* old = std::getenv("XDG_CONFIG_HOME");
-        hadOld_ = old != nullptr;
-        if (old) old_ = old;
-        root_ = MakeTempFolder();
-        setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
-        folder_ = root_ + "/quellmark";
-        file_ = folder_ + "/settings.ini";
-    }
-    void TearDown() override {
-        if (hadOld_) setenv("XDG_CONFIG_HOME", old_.c_str(), 1);
-        else unsetenv("XDG_CONFIG_HOME");
-    }
-    void Write(const std::string& text) {
-        mkdir(folder_.c_str(), 0700);
-        WriteTestFile(file_, std::vector<uint8_t>(text.begin(), text.end()));
-    }
-    std::string Read() {
-        const std::vector<uint8_t> b = ReadTestFile(file_);
-        return std::string(b.begin(), b.end());
-    }
-    bool hadOld_ = false;
-    std::string old_, root_, folder_, file_;
-};
+using Settings = InTempConfigHome;
 
 TEST_F(Settings, ReadsOnlyWhatIsWhole) {
     const struct {

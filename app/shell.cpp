@@ -10,6 +10,7 @@
 #include "common/texts.h"
 #include "gfx/fonts.h"
 #include "gfx/images.h"
+#include "gfx/input_state.h"
 #include "platform/platform.h"
 #include "screens/preferences.h"
 #include "screens/slot_screens.h"
@@ -59,7 +60,8 @@ bool GameStartup(bool headless) {
 
 void LoopTurn() {
     RunFrame();
-    PlatSleep(1);
+    // A press seen this frame acts in the next: run it at once, so the click shows now.
+    PlatWaitForNextFrame(AnyFreshPress());
 }
 
 double MeasureLoopPace(int warmupFrames, double seconds) {

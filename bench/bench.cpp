@@ -210,7 +210,7 @@ void StoryFrameReal() {
     PlatSetScriptedInput(s_x, s_y, false, false, s_keys);
     PlatPumpEvents();
     RunFrame();
-    PlatSleep(1);
+    PlatWaitForNextFrame(false);
 }
 
 // CPU time per second of the real pace while the story waits at a click (the icon animating).

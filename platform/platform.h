@@ -40,10 +40,15 @@ void PlatShutdown();
 // runs, the script's clock.
 uint32_t PlatMilliseconds();
 void PlatSleep(uint32_t ms);
+// Between two frames of the loop: waits until the next frame is due (60 a second), or starts
+// it early when a button or key goes down; followAtOnce (the frame just run saw a fresh press)
+// starts it at once. At most two frames ahead of the schedule, so the pace stays 60 a second.
+// Returns at once in scripted runs.
+void PlatWaitForNextFrame(bool followAtOnce);
 
 // ---- drawing ---------------------------------------------------------------------------
 
-// Opens and closes one frame: clear to the colour, draw, present at a steady 60 per second.
+// Opens and closes one frame: clear to the colour, draw, present (PlatWaitForNextFrame paces).
 // Frames are composed on the CPU into an 800 x 600 screen and shown scaled into the window.
 void PlatBeginFrame(uint32_t clearArgb);
 // Without present, the frame is closed but not shown (an abandoned frame).

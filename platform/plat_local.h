@@ -119,6 +119,9 @@ void PlatNoteInputEvent(const SDL_Event& e);
 // Window coordinates to the game's 800 x 600 pixels.
 void PlatWindowToGame(int wx, int wy, int* gx, int* gy);
 
+// What changed between two draws of the same text call with other bytes: the cells of the
+// glyphs that differ (game pixels, within the rectangle). False when more than the bytes differ.
+bool PlatTextChange(const PlatTextCall& was, const PlatTextCall& now, PlatBox* box);
 // Composes one recorded text into the target, clipped to its rectangle and to the box (the
 // target's pixels), its glyphs rasterised at the target's scale.
 void ComposeText(const PlatTextCall& call, const PlatBox& within, const PlatTarget& target);

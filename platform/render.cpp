@@ -519,6 +519,11 @@ bool FindDamage(PlatBox* damage, bool* compared) {
     }
     for (int i = 0; i < now.textCount; ++i) {
         if (SameText(now.texts[i], s_shown.texts[i])) continue;
+        PlatBox cells;
+        if (PlatTextChange(s_shown.texts[i], now.texts[i], &cells)) {
+            Unite(damage, &any, cells);
+            continue;
+        }
         Unite(damage, &any, TextBox(now.texts[i]));
         Unite(damage, &any, TextBox(s_shown.texts[i]));
     }

@@ -327,19 +327,20 @@ bool MeasureJump() {
     return true;
 }
 
-// Fullscreen on a 1920 x 1080 desktop: a changed frame scaled into the window (1440 x 1080
-// and its bars), CPU time per present.
+// Fullscreen on a 1920 x 1080 desktop: a changed frame composed into the window (a 1440 x 1080
+// view and its bars) and shown, CPU time per frame.
 void MeasureFullscreenPresent() {
     PlatSetWindowSize(1920, 1080);
     SetUpStory();
     Frame();
-    PlatPresentWhole();  // the new window pixels
+    PlatSetFullRedraw(true);
     std::vector<double> times;
     for (int rep = 0; rep < 7; ++rep) {
         const double t = ProcessCpuMs();
-        for (int i = 0; i < 20; ++i) PlatPresentWhole();
+        for (int i = 0; i < 20; ++i) Frame();
         times.push_back((ProcessCpuMs() - t) / 20);
     }
+    PlatSetFullRedraw(false);
     Print("present_1080p", Median(times), "ms");
     PlatSetWindowSize(800, 600);
 }

@@ -12,7 +12,7 @@
 // A vertex already in screen space: back-buffer pixels minus 0.5, as the quads keep them.
 struct ScreenVertex {
     float x, y, z, rhw;
-    uint32_t diffuse;  // ARGB; the alpha fades the picture, the colour bits modulate it
+    uint32_t diffuse;  // ARGB; the alpha fades the picture (the colour bits are always white)
     float u, v;        // 0..1 across the whole picture
 };
 

@@ -8,6 +8,7 @@
 #include "gfx/images.h"
 #include "gfx/quad.h"
 #include "minigames/minigame.h"
+#include "screens/preferences.h"
 #include "screens/slot_screens.h"
 #include "script/choices.h"
 #include "script/backlog.h"
@@ -15,6 +16,7 @@
 #include "script/message_window.h"
 #include "script/reading.h"
 #include "script/scenario.h"
+#include "script/strip_buttons.h"
 
 
 namespace {
@@ -69,6 +71,7 @@ void DrawStory() {
     DrawMessageText();
     if (!ScriptRunning && !g_scriptHeld) DrawClickIcon();  // a held script invites no click
     for (const MenuButton& b : g_menuButtons) DrawQuad(MenuButtonTex[&b - g_menuButtons], &b.quad);
+    DrawStripButtons();
     DrawReadingMarks();
 }
 
@@ -86,6 +89,9 @@ void ComposeScreen() {
         case ModeLoad:
         case ModeSave:
             DrawSlotScreen();
+            break;
+        case ModePreferences:
+            DrawPreferences();
             break;
         case ModeMiniGame1:
         case ModeMiniGame2:

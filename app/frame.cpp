@@ -8,6 +8,7 @@
 #include "gfx/images.h"
 #include "minigames/minigame.h"
 #include "platform/platform.h"
+#include "screens/preferences.h"
 #include "screens/slot_screens.h"
 #include "screens/story_start.h"
 #include "screens/title.h"
@@ -15,6 +16,7 @@
 #include "script/layers.h"
 #include "script/reading.h"
 #include "script/scenario.h"
+#include "script/strip_buttons.h"
 
 
 namespace {
@@ -48,6 +50,12 @@ int RunFrame() {
     PollKeyboard();
     PollMouse();
     PlatBeginFrame(0xFFFFFFFFu);
+    // Skipping by the strip's button ends with any screen other than the story.
+    if (g_frameNo != ModeStory) g_stripSkip = 0;
+    // The title has no sound switch; every screen of a game has the M key.
+    const bool onTitle = g_frameNo == ModeTitleInit || g_frameNo == ModeTitle ||
+                         (g_frameNo == ModePreferences && g_preferencesScreen.returnMode == ModeTitle);
+    if (!onTitle) MuteKey();
     switch (g_frameNo) {
         case ModeTitleInit:
             EnterTitle();
@@ -103,6 +111,12 @@ int RunFrame() {
             SaveScreenFrame();
             ComposeScreen();
             UpdateGameCursor();
+            CheckReturnKey();
+            break;
+        case ModePreferences:
+            PreferencesFrame();
+            ComposeScreen();
+            UpdateCursorOnly();
             CheckReturnKey();
             break;
         case ModeGameOver:

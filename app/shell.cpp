@@ -6,16 +6,19 @@
 #include "app/frame.h"
 #include "app/input.h"
 #include "audio/sound.h"
+#include "common/preferences.h"
 #include "common/texts.h"
 #include "gfx/fonts.h"
 #include "gfx/images.h"
 #include "gfx/input_state.h"
 #include "platform/platform.h"
+#include "screens/preferences.h"
 #include "screens/slot_screens.h"
 #include "script/message_window.h"
 #include "script/backlog.h"
 #include "script/read_record.h"
 #include "script/reading.h"
+#include "script/strip_buttons.h"
 
 int32_t g_isActive;
 
@@ -29,6 +32,7 @@ void ReleaseGraphics() {
     // The scene pictures and fonts go too, before the device they were made on.
     ReleaseScene();
     ReleaseReadingPictures();
+    ReleasePreferencesPictures();
     ReleaseFonts();
 }
 
@@ -45,11 +49,13 @@ bool GameStartup(bool headless) {
     g_isActive = 1;
     // The layers below reach the slot screens only through this.
     g_openSlotScreen = OpenSlotScreen;
+    g_openPreferences = OpenPreferences;
     // The sound device opens after the first title frame (the title's loading does it): it
     // can take a tenth of a second, more where there is none, and the first frame needs no sound.
     CreateKeyboard();
     CreateMouse();
     LoadReadingSettings();
+    LoadPreferences();
     return true;
 }
 
@@ -92,6 +98,7 @@ void MessageLoop() {
 void GameShutdown() {
     // What was read since the last stopping point.
     WriteReadRecord();
+    SaveChangedPreferences();
     ReleaseInput();
     ReleaseSounds();
     CloseSound();

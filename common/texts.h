@@ -46,6 +46,18 @@ extern const char kTextNear[];
 extern const char kTextFar[];
 extern const char kTextCorridorCall[];
 
+// The preferences screen and the buttons that open it and the reading aids (their names stand
+// in for a missing picture), the screen's sample line and values, and the escape scenes' assists.
+extern const char kTextPreferencesButton[];
+extern const char kTextHistoryButton[];
+extern const char kTextSkipButton[];
+extern const char kTextAutoButton[];
+extern const char kTextPreferencesSample[];  // one line of at most 28 characters
+extern const char kTextSecondsValue[];       // printf format: whole seconds, then tenths
+extern const char kTextKeyRingTimeLeft[];    // printf format: seconds left
+extern const char kTextCorridorDistance[];   // printf format: steps still to run
+extern const char kTextCorridorTimeLeft[];   // printf format: whole seconds, then tenths
+
 // Script the escape scenes hand to the engine: a key tried, the key ring's time run out, and
 // the corridor's way out.
 extern const char kScriptKeyTried[];

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/game_state.h"
+#include "common/preferences.h"
 #include "common/texts.h"
 #include "gfx/input_state.h"
 #include "gfx/fonts.h"
@@ -17,6 +18,7 @@
 #include "script/message_window.h"
 #include "script/read_record.h"
 #include "script/scenario.h"
+#include "script/strip_buttons.h"
 
 ReadingState g_reading;
 
@@ -108,11 +110,14 @@ void DrawMark(int state, float left, const char* fallback) {
 
 void LoadReadingSettings() {
     g_reading.autoOn = PlatSettingInt("auto", 0) != 0 ? 1 : 0;
-    g_reading.skipUnread = PlatSettingInt("skip_unread", 0) != 0 ? 1 : 0;
 }
 
 void ReadingKeys() {
     if (g_frameNo != ModeStory || !KeyPressed(kKeyA)) return;
+    ToggleAuto();
+}
+
+void ToggleAuto() {
     g_reading.autoOn = g_reading.autoOn ? 0 : 1;
     // Not being able to write the settings only means the choice lasts until the game ends.
     PlatSetSettingInt("auto", g_reading.autoOn);
@@ -121,11 +126,15 @@ void ReadingKeys() {
 
 bool PageHaltsSkip() {
     if (g_reading.pageStopsSkip) return true;
-    return !g_reading.skipUnread && !(g_reading.pageNamed && PageWasRead(g_reading.page));
+    return !g_preferences.skipUnread && !(g_reading.pageNamed && PageWasRead(g_reading.page));
 }
 
 bool SkipWanted() {
-    return g_frameNo == ModeStory && MessageLayerVisible && !g_backlog.open && CtrlHeld() && !PageHaltsSkip();
+    if (g_frameNo != ModeStory || !MessageLayerVisible || g_backlog.open || !(CtrlHeld() || g_stripSkip)) return false;
+    if (!PageHaltsSkip()) return true;
+    // The strip's button stops where skipping stops, as a hand would let go of Ctrl.
+    g_stripSkip = 0;
+    return false;
 }
 
 void SkipFrame() {
@@ -203,6 +212,13 @@ void NotePageFinished() {
 
 void DisarmAuto() { g_reading.autoArmed = 0; }
 
+uint32_t AutoDelayMillis(int32_t characters) {
+    // The player's wait replaces the base; the time a character adds keeps its share of it.
+    const uint64_t base = uint64_t(g_preferences.autoWaitMs);
+    const uint64_t n = characters > 0 ? uint64_t(characters) : 0;
+    return uint32_t(base + n * kAutoPerCharMillis * base / kAutoBaseMillis);
+}
+
 int32_t ShownCharacters() {
     int32_t n = 0;
     for (int32_t i = 0; i < PageIndex && i < kPageSize; ++i) {
@@ -224,7 +240,7 @@ void AutoAdvanceStep() {
     if (!g_reading.autoArmed) {
         g_reading.autoArmed = 1;
         g_reading.autoStart = g_frameStartTime;
-        g_reading.autoDelay = kAutoBaseMillis + kAutoPerCharMillis * uint32_t(ShownCharacters());
+        g_reading.autoDelay = AutoDelayMillis(ShownCharacters());
         return;
     }
     // Unsigned difference: the frame clock wraps.

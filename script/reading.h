@@ -18,9 +18,8 @@ struct ReadingState {
     PageName page;        // its name in the read record
     uint8_t pageNamed;    // 0: a page no record can name (text a scene left behind)
     uint8_t pageStopsSkip;  // an escape scene starts on it, or its save point comes before one
-    uint8_t skipUnread;   // "skip_unread" in the settings: skip passes pages not read yet
 };
-// Owned by the reading aids; autoOn and skipUnread are read from the settings at start-up,
+// Owned by the reading aids; autoOn is read from the settings at start-up,
 // the page's facts at each fill, the rest is per frame and disarmed whenever the story leaves
 // a click wait.
 extern ReadingState g_reading;
@@ -29,11 +28,14 @@ extern ReadingState g_reading;
 void LoadReadingSettings();
 // A toggles auto in the story.
 void ReadingKeys();
-// Whether Ctrl asks to skip this frame: in the story, with the window shown, on a page skip
-// may pass. Skip stops at the start of a page not read yet (unless the settings say
-// otherwise), of a page that starts an escape scene, and of the page whose save point comes
-// before one (its warning is read, and no scene's clock starts under skip). Such a page goes
-// at the reading pace, Ctrl held or not; the next page skip may pass, it passes.
+// Auto on or off, remembered in the settings file (the A key and the strip's button).
+void ToggleAuto();
+// Whether Ctrl (or the strip's skip button) asks to skip this frame: in the story, with the
+// window shown, on a page skip may pass. Skip stops at the start of a page not read yet
+// (unless the preferences say otherwise), of a page that starts an escape scene, and of the
+// page whose save point comes before one (its warning is read, and no scene's clock starts
+// under skip). Such a page goes at the reading pace; with Ctrl held, the next page skip may
+// pass, it passes (the strip's button is let go there).
 bool SkipWanted();
 // Whether skip stops on the page on screen.
 bool PageHaltsSkip();
@@ -54,6 +56,9 @@ bool PageSavePointBeforeScene();
 void AutoAdvanceStep();
 // Forgets a wait being timed (the story stood still, the wait must start again).
 void DisarmAuto();
+// How long auto waits at a click wait after so many characters: the player's base wait
+// (kAutoBaseMillis by default) and kAutoPerCharMillis a character, scaled with the base.
+uint32_t AutoDelayMillis(int32_t characters);
 // The SKIP and AUTO marks on the menu strip.
 void DrawReadingMarks();
 // Characters shown on the page so far.

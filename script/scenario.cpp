@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/game_state.h"
+#include "common/preferences.h"
 #include "common/texts.h"
 #include "platform/platform.h"
 #include "script/backlog.h"
@@ -15,6 +16,7 @@
 #include "script/reading.h"
 #include "script/rollback.h"
 #include "script/save_point.h"
+#include "script/strip_buttons.h"
 #include "script/tags.h"
 #include "script/variables.h"
 
@@ -240,8 +242,28 @@ void StepScript() {
 }
 
 void ScriptFrame() {
-    if (ScriptRunning && !ScriptWaiting) StepScript();
+    if (ScriptRunning && !ScriptWaiting) {
+        if (g_preferences.textSpeed == 1) StepScript();
+        else StepText(g_preferences.textSpeed);
+    }
     ScriptEffectsFrame();
+}
+
+void StepText(int32_t characters) {
+    // Tags, line ends and comments between the characters take no frame of their own; a whole
+    // page (0) is bounded all the same, for a story that loops without ever waiting.
+    int32_t shown = 0;
+    for (int32_t n = 0; n < kTextStepsMax; ++n) {
+        if (!ScriptRunning || ScriptWaiting || g_scriptHeld || g_frameNo != ModeStory) break;
+        if (PageIndex >= g_pageLength) break;  // a page without [ct] stands at its end
+        const bool character = TextPage[PageIndex] >= 0x80;
+        if (character && characters > 0 && shown == characters) break;
+        const uint32_t fills = g_pageFills;
+        StepScript();
+        if (character) ++shown;
+        // The next page starts on the next frame, as it does one character a frame.
+        if (g_pageFills != fills) break;
+    }
 }
 
 void ScriptEffectsFrame() {
@@ -249,6 +271,7 @@ void ScriptEffectsFrame() {
     if (g_transitionActive) TransitionStep();
     if (g_moveActive) MoveStep();
     if (!ScriptRunning || ChoicesPresent) MenuFrame();
+    StripFrame();
 }
 
 void RunScriptFragment(const char* text) {

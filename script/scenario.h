@@ -45,8 +45,14 @@ void ClearPage();
 void CutFromPage(int32_t length);
 // One step: one character, tag, comment, label or line end.
 void StepScript();
-// Once per story frame: one step of the script, then choices, timed effects and the menu.
+// Once per story frame: the text at the player's speed (one step a frame by default), then
+// choices, timed effects and the menu.
 void ScriptFrame();
+// Steps until the given number of characters more is shown (0: the whole page), passing the
+// tags between them, but stopping at anything that makes the script wait, leaves the story or
+// turns the page.
+void StepText(int32_t characters);
+constexpr int32_t kTextStepsMax = 2 * kPageSize;
 // The part of the frame after the step: choices, the fade and slide, the menu.
 void ScriptEffectsFrame();
 // Counts page fills since start, so a caller can tell that a step turned the page.

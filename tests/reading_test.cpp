@@ -8,6 +8,7 @@
 #include <string>
 
 #include "audio/sound.h"
+#include "common/preferences.h"
 #include "gfx/input_state.h"
 #include "minigames/crate.h"
 #include "platform/platform.h"
@@ -20,33 +21,7 @@
 
 namespace {
 
-// XDG_CONFIG_HOME pointed at a fresh folder for each test, and put back afterwards.
-class Settings : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const char* old = std::getenv("XDG_CONFIG_HOME");
-        hadOld_ = old != nullptr;
-        if (old) old_ = old;
-        root_ = MakeTempFolder();
-        setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
-        folder_ = root_ + "/quellmark";
-        file_ = folder_ + "/settings.ini";
-    }
-    void TearDown() override {
-        if (hadOld_) setenv("XDG_CONFIG_HOME", old_.c_str(), 1);
-        else unsetenv("XDG_CONFIG_HOME");
-    }
-    void Write(const std::string& text) {
-        mkdir(folder_.c_str(), 0700);
-        WriteTestFile(file_, std::vector<uint8_t>(text.begin(), text.end()));
-    }
-    std::string Read() {
-        const std::vector<uint8_t> b = ReadTestFile(file_);
-        return std::string(b.begin(), b.end());
-    }
-    bool hadOld_ = false;
-    std::string old_, root_, folder_, file_;
-};
+using Settings = InTempConfigHome;
 
 TEST_F(Settings, ReadsOnlyWhatIsWhole) {
     const struct {
@@ -208,9 +183,9 @@ void SkipKeyFrame(bool ctrl) {
 
 // Pages skip passes whether read or not, for the cases about where it stops.
 struct SkipUnread {
-    SkipUnread() { g_reading.skipUnread = 1; }
+    SkipUnread() { g_preferences.skipUnread = 1; }
     ~SkipUnread() {
-        g_reading.skipUnread = 0;
+        g_preferences.skipUnread = 0;
         g_input.keys[kKeyLeftCtrl] = 0;
         g_frameNo = ModeStory;
     }
@@ -270,7 +245,7 @@ TEST(Skip, StopsAtAPageToBeReadAsItComes) {
     };
     for (const auto& c : cases) {
         SkipUnread restore;
-        g_reading.skipUnread = c.unreadToo ? 1 : 0;
+        g_preferences.skipUnread = c.unreadToo ? 1 : 0;
         CloseReadRecord();
         StartText(Sjis(c.script));
         // The first reading, clicked through: what it finishes is read.

@@ -1,11 +1,16 @@
 // playtest_probe.cpp -- the game state the playtest runner checks and traces.
 #include "tools/playtest_probe.h"
 
+#include <climits>
+#include <cmath>
+
 #include "app/frame.h"
 #include "audio/sound.h"
 #include "common/game_state.h"
 #include "gfx/input_state.h"
 #include "minigames/key_ring.h"
+#include "common/preferences.h"
+#include "platform/plat_audio.h"
 #include "platform/platform.h"
 #include "screens/title.h"
 #include "script/backlog.h"
@@ -176,4 +181,18 @@ bool ProbeRightKey(int* ringX, int* ringY, int* keyX, int* keyY) {
         }
     }
     return false;
+}
+
+long ProbeMixerPercent(int sound) {
+    float gain = -1.0f;
+    if (sound < 0) gain = PlatMasterGain();
+    else if (sound < kSoundSlots) gain = PlatSoundGain(g_pSegment[sound]);
+    return gain < 0.0f ? -1 : std::lround(gain * 100.0f);
+}
+
+long ProbePreference(const std::string& name, bool inFile) {
+    if (inFile) return PlatSettingInt(name.c_str(), INT_MIN);
+    for (int k = 0; k < kPreferenceCount; ++k)
+        if (name == PreferenceName(PreferenceKey(k))) return PreferenceValue(PreferenceKey(k));
+    return -1;
 }

@@ -36,3 +36,9 @@ bool ProbeSkipping();
 // The key ring's right key: where to click its ring's icon (-1 when its ring is the one shown)
 // and where on the key to click so that no other key takes the click.
 bool ProbeRightKey(int* ringX, int* ringY, int* keyX, int* keyY);
+// The gain the mixer holds for a sound (its first channel), or the master gain for -1, in
+// percent of full; -1 when the sound plays on no channel.
+long ProbeMixerPercent(int sound);
+// A preference by its settings name as the game holds it (-1 for no such preference), or any
+// key's whole number in settings.ini (INT_MIN when the file has none for it).
+long ProbePreference(const std::string& name, bool inFile);

@@ -2,9 +2,12 @@
 # Builds the game and measures it: one line per figure on standard output, all of them in
 # build/bench.json. In process (bench/bench.cpp): frame cost of the heaviest screens against
 # their pure pixel cost and one memcpy of a frame, heap allocations per frame, presenting
-# fullscreen at 1920 x 1080, label search, pace. On the real game in a real window under
-# Xvfb: start-up to the first title frame against a bare SDL program's, idle cost at a click
-# wait and peak memory through the title and a story page.
+# fullscreen at 1920 x 1080, the story, the corridor and the key ring composed at the window's
+# resolution (1600 x 1200 and a 2560 x 1440 fullscreen), label search, pace. On the real game in
+# a real window under Xvfb: start-up to the first title frame against a bare SDL program's, idle
+# cost at a click wait, peak memory through the title and a story page (also in fullscreen on a
+# 2560 x 1440 desktop), and the time from a click to the first changed pixel
+# (bench/latency.sh, seen through X from outside the game).
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/deps.sh --dev
@@ -80,6 +83,33 @@ python3 -c "print('idle_cpu_xvfb %.3f %%' % (($c1 - $c0) / $ticks / (($t1 - $t0)
 awk '/VmHWM/ {printf "peak_memory %.3f MiB\n", $2 / 1024}' "/proc/$game_pid/status" | tee -a "$out"
 kill "$game_pid"
 game_pid=""
+
+# The same game in fullscreen on a 2560 x 1440 desktop (a 1920 x 1440 view between bars):
+# peak memory through the title and the first story page.
+xvfb_stop
+. tests/xvfb.sh 2560x1440x24 wm
+trap 'rm -rf "$out" "$err" "$settings" "${play:-}"; [ -n "${game_pid:-}" ] && kill "$game_pid" 2>/dev/null; xvfb_stop' EXIT
+mkdir -p "$settings/quellmark"
+printf 'fullscreen = 1\n' > "$settings/quellmark/settings.ini"
+rm -f "$play/Data.sav"
+QUELLMARK_NO_DIALOGS=1 SDL_AUDIODRIVER=dummy "$play/quellmark" > /dev/null 2>&1 &
+game_pid=$!
+id=$(xvfb_game_window)
+sleep 1.5
+# はじめから at (296, 554) in the game's pixels: (320 + 296 x 2.4, 554 x 2.4) on the screen.
+xdotool mousemove 1030 1330; sleep 0.3
+xdotool mousedown 1; sleep 0.1; xdotool mouseup 1
+sleep 6
+awk '/VmHWM/ {printf "peak_memory_1440p_fullscreen %.3f MiB\n", $2 / 1024}' "/proc/$game_pid/status" | tee -a "$out"
+kill "$game_pid"
+game_pid=""
+rm -f "$settings/quellmark/settings.ini"
+
+# From a click to the screen, seen through X: at a click wait and on the title's buttons.
+xvfb_stop
+. tests/xvfb.sh
+trap 'rm -rf "$out" "$err" "$settings" "${play:-}"; [ -n "${game_pid:-}" ] && kill "$game_pid" 2>/dev/null; xvfb_stop' EXIT
+bench/latency.sh "$PWD/build/game/quellmark" "$PWD/build/tools/qmtool" "$PWD/build/bench/click_probe" 24 | tee -a "$out"
 
 # The figures as JSON.
 python3 - "$out" build/bench.json <<'PY'

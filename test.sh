@@ -20,7 +20,7 @@ tests/deb_test.sh build
 cmake -S . -B build-asan -DQM_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan --output-on-failure -j 2 -E '^(pace\.real_loop|window\.xvfb|window\.scaling)$'
+  ctest --test-dir build-asan --output-on-failure -j 2 -E '^(pace\.real_loop|window\.xvfb|window\.scaling|window\.events)$'
 
 # Fuzzing: each target for 5,000 runs or a minute, whichever ends first, from its seed corpus
 # (tests/fuzz.sh SECONDS for a campaign).

@@ -9,6 +9,7 @@
 #include "gfx/images.h"
 #include "gfx/quad.h"
 #include "minigames/minigame.h"
+#include "screens/preferences.h"
 #include "screens/slot_screens.h"
 #include "script/choices.h"
 #include "script/backlog.h"
@@ -16,6 +17,7 @@
 #include "script/message_window.h"
 #include "script/reading.h"
 #include "script/scenario.h"
+#include "script/strip_buttons.h"
 
 
 namespace {
@@ -99,6 +101,7 @@ void DrawStory() {
     DrawChoiceMarks();
     if (!ScriptRunning && !g_scriptHeld) DrawClickIcon();  // a held script invites no click
     for (const MenuButton& b : g_menuButtons) DrawQuad(MenuButtonTex[&b - g_menuButtons], &b.quad);
+    DrawStripButtons();
     DrawReadingMarks();
 }
 
@@ -116,6 +119,9 @@ void ComposeScreen() {
         case ModeLoad:
         case ModeSave:
             DrawSlotScreen();
+            break;
+        case ModePreferences:
+            DrawPreferences();
             break;
         case ModeMiniGame1:
         case ModeMiniGame2:

@@ -327,20 +327,80 @@ bool MeasureJump() {
     return true;
 }
 
-// Fullscreen on a 1920 x 1080 desktop: a changed frame scaled into the window (1440 x 1080
-// and its bars), CPU time per present.
+// Fullscreen on a 1920 x 1080 desktop: a changed frame composed into the window (a 1440 x 1080
+// view and its bars) and shown, CPU time per frame.
 void MeasureFullscreenPresent() {
     PlatSetWindowSize(1920, 1080);
     SetUpStory();
     Frame();
-    PlatPresentWhole();  // the new window pixels
+    PlatSetFullRedraw(true);
     std::vector<double> times;
     for (int rep = 0; rep < 7; ++rep) {
         const double t = ProcessCpuMs();
-        for (int i = 0; i < 20; ++i) PlatPresentWhole();
+        for (int i = 0; i < 20; ++i) Frame();
         times.push_back((ProcessCpuMs() - t) / 20);
     }
+    PlatSetFullRedraw(false);
     Print("present_1080p", Median(times), "ms");
+    PlatSetWindowSize(800, 600);
+}
+
+// CPU time of a frame as the loop composes it (what changed only), median over repetitions.
+double FrameCpuMs(void (*advance)(), int frames) {
+    std::vector<double> times;
+    for (int rep = 0; rep < 7; ++rep) {
+        const double t = ProcessCpuMs();
+        for (int i = 0; i < frames; ++i) advance();
+        times.push_back((ProcessCpuMs() - t) / frames);
+    }
+    return Median(times);
+}
+
+// The story page typing: one more character a frame, from the start of the page again at its end.
+void TypingFrame() {
+    static int32_t full;
+    if (full == 0) full = PageIndex;
+    PageIndex = PageIndex + 2 <= full ? PageIndex + 2 : 2;
+    while (PageIndex < full && TextPage[PageIndex - 2] == '\n') ++PageIndex;
+    Frame();
+}
+
+// At the window's own resolution: the story page fully composed and typing at 1600 x 1200 and in
+// fullscreen on a 2560 x 1440 desktop (a 1920 x 1440 view between bars); the corridor and the
+// key ring there. The corridor's whole picture moves every frame: composed at 1x and scaled.
+void MeasureScaled() {
+    const struct {
+        const char* name;
+        int w, h;
+    } sizes[] = {{"1600x1200", 1600, 1200}, {"1440p", 2560, 1440}};
+    for (const auto& size : sizes) {
+        PlatSetWindowSize(size.w, size.h);
+        char key[128];
+        SetUpStory();
+        // A page at rest: a fade's frames move the whole screen and are composed at 1x.
+        SetQuadAlpha(&BackPage().quad, 0);
+        Frame();
+        PlatSetFullRedraw(true);
+        std::snprintf(key, sizeof key, "scaled_%s.story_full_cpu", size.name);
+        Print(key, FrameCpuMs(StoryFrame, 20), "ms");
+        PlatSetFullRedraw(false);
+        for (int i = 0; i < 30; ++i) TypingFrame();
+        std::snprintf(key, sizeof key, "scaled_%s.typing_cpu", size.name);
+        Print(key, FrameCpuMs(TypingFrame, 40), "ms");
+        if (size.w != 2560) continue;
+        SetUpCorridor();
+        std::snprintf(key, sizeof key, "scaled_%s.corridor_cpu", size.name);
+        Print(key, FrameCpuMs(CorridorFrameStep, 40), "ms");
+        ReleaseMiniGameImages(3);
+        SetUpKeyRing();
+        PlatSetFullRedraw(true);
+        std::snprintf(key, sizeof key, "scaled_%s.keyring_full_cpu", size.name);
+        Print(key, FrameCpuMs(KeyRingFrameStep, 40), "ms");
+        PlatSetFullRedraw(false);
+        std::snprintf(key, sizeof key, "scaled_%s.keyring_cpu", size.name);
+        Print(key, FrameCpuMs(KeyRingFrameStep, 40), "ms");
+        ReleaseMiniGameImages(2);
+    }
     PlatSetWindowSize(800, 600);
 }
 
@@ -422,6 +482,7 @@ int main(int argc, char** argv) {
     MeasureAllocations("keyring", KeyRingFrameStep);
     ReleaseMiniGameImages(2);
     MeasureFullscreenPresent();
+    MeasureScaled();
     const bool jumped = MeasureJump();
     MeasurePace();
     GameShutdown();

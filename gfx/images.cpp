@@ -384,3 +384,33 @@ PlatTexture* BackgroundTexture(int32_t n) {
 PlatTexture* CharacterTexture(int32_t n) {
     return n >= 0 && n < kCharacterCount ? CharacterTable[n].texture : nullptr;
 }
+
+// ---- the preferences screen's pictures and the buttons that open it ----
+
+namespace {
+
+const char* const kPreferencesPicturePaths[kPreferencesPictureCount] = {
+    ".\\CG\\prefSysBck.tis", ".\\CG\\prefOpt.tis", ".\\CG\\prefKnob.tis", ".\\CG\\prefFocus.tis",
+    ".\\CG\\advMn6.tis",     ".\\CG\\advMn7.tis",  ".\\CG\\advMn8.tis",   ".\\CG\\advMn9.tis",
+    ".\\CG\\startBtn3.tis",
+};
+PlatTexture* s_preferencesPictures[kPreferencesPictureCount];
+uint8_t s_preferencesPictureTried[kPreferencesPictureCount];
+
+}  // namespace
+
+PlatTexture* PreferencesPicture(int which) {
+    if (which < 0 || which >= kPreferencesPictureCount) return nullptr;
+    if (!s_preferencesPictureTried[which]) {
+        s_preferencesPictureTried[which] = 1;
+        s_preferencesPictures[which] = LoadPictureTexture(kPreferencesPicturePaths[which], false);
+    }
+    return s_preferencesPictures[which];
+}
+
+void ReleasePreferencesPictures() {
+    for (int i = 0; i < kPreferencesPictureCount; ++i) {
+        ReleaseTexture(&s_preferencesPictures[i]);
+        s_preferencesPictureTried[i] = 0;
+    }
+}

@@ -97,3 +97,22 @@ PlatTexture* CharacterTexture(int32_t n);
 // Formats the Shift-JIS path of background or character picture n into out (256 bytes).
 void BackgroundPath(int n, char out[256]);
 void CharacterPath(int n, char out[256]);
+
+// ---- the preferences screen, the strip's buttons for it and the reading aids, and the
+// title's button for it: pictures loaded on first use ----
+
+enum PreferencesPictureId : int {
+    kPicPrefBackground,    // prefSysBck
+    kPicPrefOptions,       // prefOpt: a column per choice, three states each
+    kPicPrefKnob,          // prefKnob
+    kPicPrefFocus,         // prefFocus
+    kPicStripPreferences,  // advMn6 to advMn9: 設定, 履歴, スキップ, オート
+    kPicStripHistory,
+    kPicStripSkip,
+    kPicStripAuto,
+    kPicTitlePreferences,  // startBtn3
+    kPreferencesPictureCount
+};
+// Tried once, quietly: a missing picture is null and its user draws a plain stand-in.
+PlatTexture* PreferencesPicture(int which);
+void ReleasePreferencesPictures();

@@ -338,6 +338,48 @@ void PlatDrawText(PlatFont* font, const char* sjis, int count, const PlatRect& r
     ++g_platFrame.textCount;
 }
 
+bool PlatTextChange(const PlatTextCall& was, const PlatTextCall& now, PlatBox* box) {
+    // Only the same text call with other bytes: anything else changes the whole rectangle.
+    if (!now.font || was.font != now.font || std::memcmp(&was.rect, &now.rect, sizeof was.rect) != 0 ||
+        was.format != now.format || was.argb != now.argb || was.drawIndex != now.drawIndex)
+        return false;
+    static PlatGlyphPlace a[kMaxRecordedTextBytes], b[kMaxRecordedTextBytes];
+    const PlatFont* f = now.font;
+    const int na = PlatLayoutText(f->cellWidth, f->cellHeight, was.bytes, was.length < kMaxRecordedTextBytes ? was.length : kMaxRecordedTextBytes,
+                                  was.rect, was.format, a, kMaxRecordedTextBytes);
+    const int nb = PlatLayoutText(f->cellWidth, f->cellHeight, now.bytes, now.length < kMaxRecordedTextBytes ? now.length : kMaxRecordedTextBytes,
+                                  now.rect, now.format, b, kMaxRecordedTextBytes);
+    // The cells of the glyphs that differ, in either text: typing one more character changes
+    // one cell, not the whole window.
+    bool any = false;
+    const auto unite = [&](const PlatGlyphPlace& p) {
+        const PlatBox c = {p.x, p.y, p.x + f->cellWidth * (p.wide ? 2 : 1), p.y + f->cellHeight};
+        if (!any) *box = c;
+        any = true;
+        box->x0 = c.x0 < box->x0 ? c.x0 : box->x0;
+        box->y0 = c.y0 < box->y0 ? c.y0 : box->y0;
+        box->x1 = c.x1 > box->x1 ? c.x1 : box->x1;
+        box->y1 = c.y1 > box->y1 ? c.y1 : box->y1;
+    };
+    const int n = na > nb ? na : nb;
+    for (int i = 0; i < n; ++i) {
+        if (i < na && i < nb && a[i].x == b[i].x && a[i].y == b[i].y && a[i].code == b[i].code && a[i].wide == b[i].wide)
+            continue;
+        if (i < na) unite(a[i]);
+        if (i < nb) unite(b[i]);
+    }
+    if (!any) *box = {0, 0, 0, 0};
+    // Within the rectangle, where the text is clipped.
+    const PlatRect& r = now.rect;
+    box->x0 = box->x0 > r.left ? box->x0 : r.left;
+    box->y0 = box->y0 > r.top ? box->y0 : r.top;
+    box->x1 = box->x1 < r.right ? box->x1 : r.right;
+    box->y1 = box->y1 < r.bottom ? box->y1 : r.bottom;
+    if (box->x1 < box->x0) box->x1 = box->x0;
+    if (box->y1 < box->y0) box->y1 = box->y0;
+    return true;
+}
+
 void ComposeText(const PlatTextCall& call, const PlatBox& within, const PlatTarget& target) {
     PlatFont* font = call.font;
     if (!font || !target.image) return;

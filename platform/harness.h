@@ -3,6 +3,7 @@
 // the message-box log, render counts and the benchmarks' switches. Game code never includes it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/platform.h"
@@ -69,6 +70,10 @@ void PlatPostInputEvent(PlatInputEventKind kind, int x, int y, int buttonOrKey);
 void PlatSetRenderFrame(bool render);
 // For the benchmarks: every frame composed in full, and frames not held to 60 a second.
 void PlatSetFullRedraw(bool full);
+// Whether large upright pictures in a scaled window are drawn from copies scaled once (the
+// default) or filtered at every draw; and how many bytes those copies hold now.
+void PlatSetScaledCopies(bool enabled);
+size_t PlatScaledCopyBytes();
 void PlatSetUnpaced(bool unpaced);
 // Composes the frame last recorded again, in full, straight from the record: the pixel cost
 // of a frame without any game code.

@@ -96,7 +96,15 @@ struct PlatTexture {
     int cropX, cropY;   // where the kept part lies in it (mostly transparent pictures)
     bool opaque;        // no see-through pixel: drawn whole, it is copied
     char name[64];
+    // The picture already scaled to the size it was last drawn at in a scaled window (its kept
+    // part, premultiplied), so drawing it again is a copy; kept within a memory budget.
+    pixman_image_t* scaled;
+    uint32_t* scaledPixels;
+    int scaledW, scaledH;   // the whole picture's size there
+    uint32_t scaledUsed;    // the frame it was last drawn in
 };
+// Forgets a texture's scaled copy (released, or the scale changed).
+void PlatDropScaledCopy(PlatTexture* texture);
 
 // The game screen's size and the scratch images, made with the window.
 bool PlatStartCanvas(int width, int height);
@@ -127,6 +135,9 @@ void PlatNoteInputEvent(const SDL_Event& e);
 // Window coordinates to the game's 800 x 600 pixels.
 void PlatWindowToGame(int wx, int wy, int* gx, int* gy);
 
+// What changed between two draws of the same text call with other bytes: the cells of the
+// glyphs that differ (game pixels, within the rectangle). False when more than the bytes differ.
+bool PlatTextChange(const PlatTextCall& was, const PlatTextCall& now, PlatBox* box);
 // Composes one recorded text into the target, clipped to its rectangle and to the box (the
 // target's pixels), its glyphs rasterised at the target's scale.
 void ComposeText(const PlatTextCall& call, const PlatBox& within, const PlatTarget& target);

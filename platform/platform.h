@@ -12,7 +12,7 @@
 // A vertex already in screen space: back-buffer pixels minus 0.5, as the quads keep them.
 struct ScreenVertex {
     float x, y, z, rhw;
-    uint32_t diffuse;  // ARGB; the alpha fades the picture, the colour bits modulate it
+    uint32_t diffuse;  // ARGB; the alpha fades the picture (the colour bits are always white)
     float u, v;        // 0..1 across the whole picture
 };
 
@@ -104,14 +104,21 @@ void PlatDrawText(PlatFont* font, const char* sjis, int count, const PlatRect& r
 // Key numbers are the PC keyboard's set-1 scan codes (Escape 0x01, F1 0x3B).
 enum : uint8_t {
     kKeyEscape = 0x01,
+    kKeyBackspace = 0x0E,
+    kKeyP = 0x19,
     kKeyReturn = 0x1C,
     kKeyLeftCtrl = 0x1D,
     kKeyA = 0x1E,
+    kKeyM = 0x32,
     kKeyLeftAlt = 0x38,
     kKeySpace = 0x39,
     kKeyF1 = 0x3B,
     kKeyRightCtrl = 0x9D,
+    kKeyArrowUp = 0xC8,
     kKeyPageUp = 0xC9,
+    kKeyArrowLeft = 0xCB,
+    kKeyArrowRight = 0xCD,
+    kKeyArrowDown = 0xD0,
     kKeyPageDown = 0xD1,
 };
 

@@ -2,6 +2,7 @@
 // CPU into the 800 x 600 canvas, only where it differs from the frame before.
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -195,6 +196,7 @@ PlatTexture* PlatTextureFromPicture(PlatPicture* picture) {
 
 void PlatReleaseTexture(PlatTexture* texture) {
     if (!texture) return;
+    PlatDropScaledCopy(texture);
     ++g_plat.textureEpoch;
     pixman_image_unref(texture->image);
     SDL_FreeSurface(texture->pixels);
@@ -399,6 +401,115 @@ void MarkCoverage(const Corners& k, const PlatBox& box, uint8_t alpha, const Pla
     }
 }
 
+// ---- scaled copies: the large pictures of a scaled window, scaled once ----------------------
+
+constexpr size_t kScaledBudget = 16u << 20;  // bytes of scaled copies kept at most
+constexpr int kScaledCopiesMax = 32;
+PlatTexture* s_scaledCopies[kScaledCopiesMax];
+size_t s_scaledBytes;
+uint32_t s_frameCount;
+bool s_scaledCopiesOff;
+
+size_t ScaledBytes(const PlatTexture* t) {
+    return t->scaled ? size_t(pixman_image_get_width(t->scaled)) * size_t(pixman_image_get_height(t->scaled)) * 4 : 0;
+}
+
+}  // namespace
+
+void PlatDropScaledCopy(PlatTexture* t) {
+    if (!t || !t->scaled) return;
+    s_scaledBytes -= ScaledBytes(t);
+    pixman_image_unref(t->scaled);
+    std::free(t->scaledPixels);
+    t->scaled = nullptr;
+    t->scaledPixels = nullptr;
+    for (PlatTexture*& slot : s_scaledCopies)
+        if (slot == t) slot = nullptr;
+}
+
+namespace {
+
+// The picture scaled to w x h (the whole picture's size; only its kept part is made), made
+// bilinearly from its own pixels, or null when it would not fit the budget.
+pixman_image_t* ScaledCopy(PlatTexture* t, int w, int h) {
+    if (t->scaled && t->scaledW == w && t->scaledH == h) {
+        t->scaledUsed = s_frameCount;
+        return t->scaled;
+    }
+    PlatDropScaledCopy(t);
+    const int kw = pixman_image_get_width(t->image), kh = pixman_image_get_height(t->image);
+    const double fx = double(w) / t->width, fy = double(h) / t->height;
+    const int cw = int(std::ceil(kw * fx)), ch = int(std::ceil(kh * fy));
+    const size_t bytes = size_t(cw) * size_t(ch) * 4;
+    if (cw <= 0 || ch <= 0 || bytes > kScaledBudget) return nullptr;
+    // Room: the copies drawn longest ago go first, never one drawn this frame; when even that
+    // would not make room, none goes (the picture is filtered as it is drawn instead).
+    size_t movable = 0;
+    for (const PlatTexture* c : s_scaledCopies)
+        if (c && c->scaledUsed != s_frameCount) movable += ScaledBytes(c);
+    if (s_scaledBytes - movable + bytes > kScaledBudget) return nullptr;
+    while (s_scaledBytes + bytes > kScaledBudget) {
+        PlatTexture* oldest = nullptr;
+        for (PlatTexture* c : s_scaledCopies)
+            if (c && c->scaledUsed != s_frameCount && (!oldest || c->scaledUsed < oldest->scaledUsed)) oldest = c;
+        if (!oldest) return nullptr;
+        PlatDropScaledCopy(oldest);
+    }
+    int slot = 0;
+    while (slot < kScaledCopiesMax && s_scaledCopies[slot]) ++slot;
+    if (slot == kScaledCopiesMax) return nullptr;
+    uint32_t* pixels = static_cast<uint32_t*>(std::malloc(bytes));
+    if (!pixels) return nullptr;
+    pixman_image_t* image = pixman_image_create_bits(PIXMAN_a8r8g8b8, cw, ch, pixels, cw * 4);
+    if (!image) {
+        std::free(pixels);
+        return nullptr;
+    }
+    // Copy pixel (x, y) samples the kept part at ((x + 0.5) / fx - 0.5, ...), as drawing it scaled would.
+    pixman_f_transform f;
+    pixman_f_transform_init_identity(&f);
+    f.m[0][0] = 1.0 / fx;
+    f.m[1][1] = 1.0 / fy;
+    pixman_transform_t fixed;
+    pixman_transform_from_pixman_f_transform(&fixed, &f);
+    pixman_image_set_transform(t->image, &fixed);
+    pixman_image_composite32(PIXMAN_OP_SRC, t->image, nullptr, image, 0, 0, 0, 0, 0, 0, cw, ch);
+    t->scaled = image;
+    t->scaledPixels = pixels;
+    t->scaledW = w;
+    t->scaledH = h;
+    t->scaledUsed = s_frameCount;
+    s_scaledCopies[slot] = t;
+    s_scaledBytes += bytes;
+    return image;
+}
+
+// Draws a large upright picture shown whole in a scaled target from its scaled copy: a copy or
+// a plain blend instead of filtering every pixel again. False when it cannot (then drawn as any
+// quad); the copy is placed on the nearest target pixel.
+bool CompositeScaledCopy(const PlatDrawCall& call, const Corners& k, const PlatBox& within, const PlatTarget& target,
+                         pixman_image_t* mask) {
+    PlatTexture* t = call.texture;
+    const ScreenVertex* v = call.vertices;
+    if (s_scaledCopiesOff || Unscaled(target) || !(k.y[0] == k.y[1] && k.x[0] == k.x[3] && k.x[1] > k.x[0] && k.y[3] > k.y[0])) return false;
+    if (v[0].u != 0.0f || v[0].v != 0.0f || v[1].u != 1.0f || v[3].v != 1.0f || v[1].v != 0.0f || v[3].u != 0.0f)
+        return false;
+    const int w = int(std::lround(k.x[1] - k.x[0])), h = int(std::lround(k.y[3] - k.y[0]));
+    // Small pictures cost little to filter, and a copy per size would churn.
+    if (long(w) * h < 256L * 256L) return false;
+    pixman_image_t* copy = ScaledCopy(t, w, h);
+    if (!copy) return false;
+    const int x0 = int(std::lround(k.x[0])) + int(std::lround(t->cropX * double(w) / t->width));
+    const int y0 = int(std::lround(k.y[0])) + int(std::lround(t->cropY * double(h) / t->height));
+    const PlatBox box =
+        Intersect(within, {x0, y0, x0 + pixman_image_get_width(copy), y0 + pixman_image_get_height(copy)});
+    if (Empty(box)) return true;
+    const pixman_op_t op = (!mask && t->opaque) ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
+    pixman_image_composite32(op, copy, mask, target.image, box.x0 - x0, box.y0 - y0, 0, 0, box.x0, box.y0,
+                             box.x1 - box.x0, box.y1 - box.y0);
+    return true;
+}
+
 // Draws one quad inside the box of target pixels: the picture's own pixels mapped onto the
 // quad's corners by the affine map their texture coordinates give, filtered bilinearly (exact
 // at whole pixels of an unscaled target), its edges clamped, the vertex alpha as a solid mask.
@@ -409,8 +520,10 @@ void CompositeQuad(const PlatDrawCall& call, const PlatBox& within, const PlatTa
     const uint8_t alpha = uint8_t(call.vertices[0].diffuse >> 24);
     if (alpha == 0) return;
     const Corners k = CornersOf(call, target.sx, target.sy);
-    const PlatBox box = Intersect(Bounds(k), within);
+    PlatBox box = Intersect(Bounds(k), within);
     if (Empty(box)) return;
+    if (alpha != 255) g_plat.alphaBits = alpha;  // a8 in the first byte of a little-endian word
+    if (CompositeScaledCopy(call, k, box, target, alpha != 255 ? g_plat.alphaImage : nullptr)) return;
     // Destination -> picture pixels, from corners 0, 1 and 3 (the quad is a parallelogram).
     const double ax = k.x[1] - k.x[0], ay = k.y[1] - k.y[0], bx = k.x[3] - k.x[0], by = k.y[3] - k.y[0];
     const double det = ax * by - ay * bx;
@@ -435,6 +548,21 @@ void CompositeQuad(const PlatDrawCall& call, const PlatBox& within, const PlatTa
     pixman_image_set_transform(t->image, &fixed);
     pixman_image_t* mask = nullptr;
     bool covered = AxisAligned(k);
+    // A mostly transparent picture keeps only its visible part: where the quad shows nothing
+    // else, nothing is composed (the characters' empty sides, the overlays).
+    const int kw = pixman_image_get_width(t->image), kh = pixman_image_get_height(t->image);
+    const bool cropped = kw != t->width || kh != t->height;
+    if (covered && cropped && f.m[0][1] == 0.0 && f.m[1][0] == 0.0 && f.m[0][0] != 0.0 && f.m[1][1] != 0.0) {
+        // Target pixels whose centre samples within one texel of the kept part.
+        const double xa = (-1.0 - f.m[0][2]) / f.m[0][0] - 0.5, xb = (kw + 1.0 - f.m[0][2]) / f.m[0][0] - 0.5;
+        const double ya = (-1.0 - f.m[1][2]) / f.m[1][1] - 0.5, yb = (kh + 1.0 - f.m[1][2]) / f.m[1][1] - 0.5;
+        const PlatBox kept = {Clamp(std::floor(std::min(xa, xb)), -(1 << 20), 1 << 20),
+                              Clamp(std::floor(std::min(ya, yb)), -(1 << 20), 1 << 20),
+                              Clamp(std::ceil(std::max(xa, xb)) + 1, -(1 << 20), 1 << 20),
+                              Clamp(std::ceil(std::max(ya, yb)) + 1, -(1 << 20), 1 << 20)};
+        box = Intersect(box, kept);
+        if (Empty(box)) return;
+    }
     if (!covered) {
         // A turned quad that covers the whole box needs no edges (the swaying corridor).
         const double cx[4] = {box.x0 + 0.5, box.x1 - 0.5, box.x1 - 0.5, box.x0 + 0.5};
@@ -452,7 +580,6 @@ void CompositeQuad(const PlatDrawCall& call, const PlatBox& within, const PlatTa
         MarkCoverage(k, box, alpha, target);
         mask = target.coverageImage;
     } else if (alpha != 255) {
-        g_plat.alphaBits = alpha;  // a8 in the first byte of a little-endian word
         mask = g_plat.alphaImage;
     }
     const pixman_op_t op = (!mask && t->opaque) ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
@@ -512,6 +639,11 @@ bool FindDamage(PlatBox* damage, bool* compared) {
     }
     for (int i = 0; i < now.textCount; ++i) {
         if (SameText(now.texts[i], s_shown.texts[i])) continue;
+        PlatBox cells;
+        if (PlatTextChange(s_shown.texts[i], now.texts[i], &cells)) {
+            Unite(damage, &any, cells);
+            continue;
+        }
         Unite(damage, &any, TextBox(now.texts[i]));
         Unite(damage, &any, TextBox(s_shown.texts[i]));
     }
@@ -577,6 +709,7 @@ void ReportFirstFrame() {
 
 void PlatEndFrame(bool present) {
     if (!present || !Drawing() || !PlatPrepareScreen()) return;
+    ++s_frameCount;
     PlatBox damage;
     bool compared = false;
     if (!FindDamage(&damage, &compared)) {
@@ -632,6 +765,8 @@ void PlatWaitBackgroundJob() {
 }
 
 void PlatSetFullRedraw(bool full) { g_plat.fullRedraw = full; }
+void PlatSetScaledCopies(bool enabled) { s_scaledCopiesOff = !enabled; }
+size_t PlatScaledCopyBytes() { return s_scaledBytes; }
 void PlatSetUnpaced(bool unpaced) { g_plat.unpaced = unpaced; }
 
 void PlatReplayLastFrame() {

@@ -169,6 +169,13 @@ void ReadPersistentVariables() {
     for (int e : kPersistentOrder) EVariables[e] = FieldNumber(&f, TagDelimiters);
 }
 
+bool IsPersistentVariable(int n) {
+    if (n == kVarEndingReached) return true;
+    for (int e : kPersistentOrder)
+        if (e == n) return true;
+    return false;
+}
+
 void ReadSlotList() {
     ReleaseScene();
     uint8_t plain[kSaveFileSize];

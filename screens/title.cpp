@@ -13,6 +13,7 @@
 #include "gfx/images.h"
 #include "minigames/minigame.h"
 #include "screens/extras.h"
+#include "screens/preferences.h"
 #include "screens/save_file.h"
 #include "screens/slot_screens.h"
 #include "screens/startup.h"
@@ -21,6 +22,7 @@
 #include "script/gallery.h"
 #include "script/layers.h"
 #include "script/message_window.h"
+#include "script/read_record.h"
 #include "script/scenario.h"
 #include "script/variables.h"
 
@@ -66,6 +68,34 @@ void LoadTitleResources() {
     }
     TitleButtons[StartButton].hoverFlag = 0;
     SetUpSlotScreen();
+}
+
+// ---- the preferences button, right of the load button and clear of the medallion ----
+
+constexpr PlatRect kPreferencesButtonPlace = {664, 534, 784, 574};
+TitleButton s_preferencesButton;
+
+void PreferencesButtonStep() {
+    TitleButton& b = s_preferencesButton;
+    const PlatRect& r = kPreferencesButtonPlace;
+    SetQuad(&b.quad, 255, float(r.left), float(r.top), float(r.right), float(r.bottom), 0, 0, 64, 64);
+    const bool pressed = ButtonStep(&b.quad, &b.hoverFlag, kThreeFrames);
+    if (pressed) PlayEffect(kSoundClick);
+    if (pressed || KeyPressed(kKeyP)) OpenPreferences(ModeTitle);
+}
+
+void DrawPreferencesButton() {
+    const TitleButton& b = s_preferencesButton;
+    if (PlatTexture* picture = PreferencesPicture(kPicTitlePreferences)) {
+        DrawQuad(picture, &b.quad);
+        return;
+    }
+    // Without its picture the button is its name on a dark plate.
+    const PlatRect& r = kPreferencesButtonPlace;
+    Quad plate;
+    SetQuad(&plate, 160, float(r.left), float(r.top), float(r.right), float(r.bottom), 0, 0, 64, 64);
+    DrawQuad(BlackTex, &plate);
+    DrawText(Font20, kTextPreferencesButton, -1, r.left, r.top, r.right, r.bottom, kFormatCentredLine, 0xFFE8D4A8u);
 }
 
 bool ThirdButtonShown() { return AnyEndingReached(); }
@@ -116,6 +146,7 @@ void MainStep() {
         PlayEffect(kSoundEraseAsk);
         TitleState = TitleEraseConfirm;
     }
+    PreferencesButtonStep();
 }
 
 void SlotListStep() {
@@ -143,6 +174,8 @@ void EraseStep() {
         if (WriteSave(kEraseWord, -1)) {
             // All saves gone: the extras start again from nothing too.
             ClearGalleryRecord();
+            // What was read goes with the saves: skip stops at every page again.
+            EraseReadRecord();
             PlayEffect(kSoundErased);
             TitleState = TitleErased;
         } else {
@@ -218,6 +251,7 @@ void DrawTitle() {
         case TitleMain:
             DrawQuad(TitleTex[0], &s_fullScreen);
             for (int i = 0; i < kTitleButtonCount; ++i) DrawQuad(StartButtonTex[i], &TitleButtons[i].quad);
+            DrawPreferencesButton();
             break;
         case TitleLoadList: DrawLoadList(); break;
         case TitleLoading: {

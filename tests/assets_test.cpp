@@ -41,6 +41,12 @@ const PictureSpec kPictures[] = {
     // The extras screen.
     {"extraSysBck", 800, 600, 1, 1},   {"extraThumb", 96, 216, 3, 1},
     {"extraLocked", 96, 72, 1, 1},     {"extraTrack", 756, 132, 3, 3},
+    // The preferences screen, its buttons on the strip and the title, and the reading aids'.
+    {"prefSysBck", 800, 600, 1, 1},    {"prefOpt", 896, 96, 3, 8},
+    {"prefKnob", 24, 64, 2, 1},        {"prefFocus", 16, 16, 1, 1},
+    {"advMn6", 56, 60, 3, 1},          {"advMn7", 56, 60, 3, 1},
+    {"advMn8", 56, 60, 3, 1},          {"advMn9", 56, 60, 3, 1},
+    {"startBtn3", 120, 120, 3, 1},
 };
 
 std::string GameFile(const std::string& relative) { return std::string(QM_GAME_DIR) + "/" + relative; }

@@ -194,3 +194,50 @@ TEST_F(ScaledRender, WholeScreenMotionIsComposedAt1xAndTheStillFrameAfterItSharp
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScaledRender, ScaledCopiesDrawWhatFilteringDrawsAndKeepToTheirBudget) {
+    PlatTexture* pictures[3] = {Picture("背景1"), Picture("背景3"), Picture("立ち絵0")};
+    for (PlatTexture* p : pictures) ASSERT_NE(p, nullptr);
+    PlatSetWindowSize(1920, 1440);
+    // Two full-screen pictures and a character over them: more than the copies' budget holds.
+    const auto frame = [&] {
+        PlatBeginFrame(0xFFFFFFFFu);
+        Quad q;
+        SetQuad(&q, 255, 0, 0, 800, 600, 0, 0, 64, 64);
+        PlatDrawQuad(pictures[0], q.v);
+        SetQuad(&q, 100, 0, 0, 800, 600, 0, 0, 64, 64);
+        PlatDrawQuad(pictures[1], q.v);
+        SetQuad(&q, 255, 200, 0, 600, 600, 0, 0, 64, 64);
+        PlatDrawQuad(pictures[2], q.v);
+        PlatEndFrame();
+    };
+    PlatSetFullRedraw(true);
+    PlatSetScaledCopies(false);
+    frame();
+    int vw, vh;
+    View(&vw, &vh);
+    const std::vector<uint32_t> filtered(PlatCanvasPixels(), PlatCanvasPixels() + size_t(vw) * size_t(vh));
+    PlatSetScaledCopies(true);
+    for (int i = 0; i < 3; ++i) {
+        frame();
+        EXPECT_GT(PlatScaledCopyBytes(), 0u);
+        EXPECT_LE(PlatScaledCopyBytes(), size_t(16) << 20);
+    }
+    const uint32_t* copied = PlatCanvasPixels();
+    // The same picture within a level or two: a copy lies on the nearest pixel, sampled alike.
+    long far = 0;
+    for (size_t i = 0; i < filtered.size(); ++i) {
+        for (int shift : {0, 8, 16}) {
+            const int d = int(filtered[i] >> shift & 0xFF) - int(copied[i] >> shift & 0xFF);
+            far += d > 24 || d < -24;
+        }
+    }
+    EXPECT_LT(far, long(filtered.size()) / 100) << "more than 1 % of the channels differ visibly";
+    PlatSetFullRedraw(false);
+    for (PlatTexture* p : pictures) PlatReleaseTexture(p);
+    EXPECT_EQ(PlatScaledCopyBytes(), 0u) << "released pictures take their copies with them";
+}
+
+}  // namespace

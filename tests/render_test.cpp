@@ -280,8 +280,9 @@ TEST_F(Render, OnlyWhatChangedIsRedrawnAndTheResultMatchesAFullRedraw) {
         std::memcpy(partial.data(), PlatCanvasPixels(), partial.size() * 4);
         // The same record composed from nothing.
         PlatReplayLastFrame();
+        const uint32_t* full = PlatCanvasPixels();
         int differ = 0;
-        for (size_t i = 0; i < partial.size(); ++i) differ += partial[i] != PlatCanvasPixels()[i];
+        for (size_t i = 0; i < partial.size(); ++i) differ += partial[i] != full[i];
         EXPECT_EQ(differ, 0) << m.what;
     }
     PlatSetScripted(true);

@@ -4,10 +4,12 @@
 
 #include "app/frame.h"
 #include "app/input.h"
+#include "common/texts.h"
 #include "gfx/fonts.h"
 #include "gfx/images.h"
 #include "gfx/quad.h"
 #include "minigames/minigame.h"
+#include "screens/preferences.h"
 #include "screens/slot_screens.h"
 #include "script/choices.h"
 #include "script/backlog.h"
@@ -15,6 +17,7 @@
 #include "script/message_window.h"
 #include "script/reading.h"
 #include "script/scenario.h"
+#include "script/strip_buttons.h"
 
 
 namespace {
@@ -54,6 +57,34 @@ void DrawBackgroundPages() {
     DrawQuad(WhiteTex, &white);
 }
 
+// A mark in the window's margin before each choice line, so a choice reads as one before the
+// pointer finds it; the one under the pointer is filled. All in one text: the lines of the
+// window, each the mark or nothing.
+void DrawChoiceMarks() {
+    constexpr int kRows = (kMessageBottom - kMessageTop + kLineHeight - 1) / kLineHeight;
+    const char* marks[kRows] = {};
+    bool any = false;
+    for (const ChoiceRecord& c : ChoiceRecords) {
+        if (!c.active) continue;
+        const int row = int((c.highlight.v[0].y + 0.5f - float(kMessageTop)) / float(kLineHeight));
+        if (row < 0 || row >= kRows) continue;
+        if (!marks[row] || c.hovered) marks[row] = c.hovered ? kTextChoiceMarkHovered : kTextChoiceMark;
+        any = true;
+    }
+    if (!any) return;
+    char text[kRows * 8];
+    size_t n = 0;
+    for (int row = 0; row < kRows; ++row) {
+        for (const char* m = marks[row] ? marks[row] : ""; *m && n + 2 < sizeof text; ++m) text[n++] = *m;
+        text[n++] = '\n';
+    }
+    text[n] = 0;
+    constexpr int kLeft = kMessageLeft - kCharWidth - 2;
+    DrawText(MessageFont, text, int(n), kLeft + 2, kMessageTop + 2, kMessageLeft + 2, kMessageBottom + 2, kFormatMessage,
+             0xFF000000u);
+    DrawText(MessageFont, text, int(n), kLeft, kMessageTop, kMessageLeft, kMessageBottom, kFormatMessage, 0xFFE8C878u);
+}
+
 void DrawStory() {
     DrawBackgroundPages();
     for (const CharacterLayer& l : CharacterLayers)
@@ -67,8 +98,10 @@ void DrawStory() {
     }
     DrawQuad(TextWindowTex, &g_messageWindowQuad);
     DrawMessageText();
+    DrawChoiceMarks();
     if (!ScriptRunning && !g_scriptHeld) DrawClickIcon();  // a held script invites no click
     for (const MenuButton& b : g_menuButtons) DrawQuad(MenuButtonTex[&b - g_menuButtons], &b.quad);
+    DrawStripButtons();
     DrawReadingMarks();
 }
 
@@ -86,6 +119,9 @@ void ComposeScreen() {
         case ModeLoad:
         case ModeSave:
             DrawSlotScreen();
+            break;
+        case ModePreferences:
+            DrawPreferences();
             break;
         case ModeMiniGame1:
         case ModeMiniGame2:

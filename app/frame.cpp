@@ -8,6 +8,8 @@
 #include "gfx/images.h"
 #include "minigames/minigame.h"
 #include "platform/platform.h"
+#include "screens/extras.h"
+#include "screens/preferences.h"
 #include "screens/slot_screens.h"
 #include "screens/story_start.h"
 #include "screens/title.h"
@@ -15,6 +17,7 @@
 #include "script/layers.h"
 #include "script/reading.h"
 #include "script/scenario.h"
+#include "script/strip_buttons.h"
 
 
 namespace {
@@ -48,6 +51,12 @@ int RunFrame() {
     PollKeyboard();
     PollMouse();
     PlatBeginFrame(0xFFFFFFFFu);
+    // Skipping by the strip's button ends with any screen other than the story.
+    if (g_frameNo != ModeStory) g_stripSkip = 0;
+    // The title has no sound switch; every screen of a game has the M key.
+    const bool onTitle = g_frameNo == ModeTitleInit || g_frameNo == ModeTitle ||
+                         (g_frameNo == ModePreferences && g_preferencesScreen.returnMode == ModeTitle);
+    if (!onTitle) MuteKey();
     switch (g_frameNo) {
         case ModeTitleInit:
             EnterTitle();
@@ -57,20 +66,33 @@ int RunFrame() {
             UpdateTitlePointer();
             DrawTitle();
             break;
+        case ModeExtras:
+            ExtrasFrame();
+            UpdateTitlePointer();
+            // Left this frame: the title shows at once.
+            if (g_frameNo == ModeExtras) DrawExtras();
+            else DrawTitle();
+            break;
         case ModeStoryInit:
             StartStory();
             [[fallthrough]];
-        case ModeStory:
+        case ModeStory: {
             g_reading.skipping = 0;
             // The history stands over a story that does not move while it is open: no step,
             // no fade, no timed wait, and its clicks are its own.
+            bool wentBack = false;
             if (BacklogWanted()) {
                 OpenBacklog();  // the turn that opens it scrolls nothing
                 DisarmAuto();
             } else if (g_backlog.open) {
                 BacklogFrame();
+                // A page clicked: the story goes back to where it began, shown from the next frame.
+                if (g_backlog.goBackEntry >= 0) {
+                    GoBackInHistory();
+                    wentBack = true;
+                }
             }
-            if (g_backlog.open) {
+            if (g_backlog.open || wentBack) {
                 ComposeScreen();
                 UpdateCursorOnly();
                 CheckReturnKey();
@@ -86,6 +108,7 @@ int RunFrame() {
             // Last: a frame that left the story (a slot screen, a scene, F1) drops the wait it timed.
             AutoAdvanceStep();
             break;
+        }
         case ModeLoad:
             LoadScreenFrame();
             ComposeScreen();
@@ -96,6 +119,12 @@ int RunFrame() {
             SaveScreenFrame();
             ComposeScreen();
             UpdateGameCursor();
+            CheckReturnKey();
+            break;
+        case ModePreferences:
+            PreferencesFrame();
+            ComposeScreen();
+            UpdateCursorOnly();
             CheckReturnKey();
             break;
         case ModeGameOver:

@@ -6,27 +6,39 @@
 #include "app/frame.h"
 #include "app/input.h"
 #include "audio/sound.h"
+#include "common/preferences.h"
 #include "common/texts.h"
 #include "gfx/fonts.h"
 #include "gfx/images.h"
+#include "gfx/input_state.h"
 #include "platform/platform.h"
+#include "screens/preferences.h"
+#include "screens/save_file.h"
 #include "screens/slot_screens.h"
-#include "script/message_window.h"
 #include "script/backlog.h"
+#include "script/gallery.h"
+#include "script/message_window.h"
+#include "script/read_record.h"
 #include "script/reading.h"
+#include "script/strip_buttons.h"
+#include "script/variables.h"
 
 int32_t g_isActive;
 
 namespace {
+
+void KeepEndingMark() { WritePersistentVariables(); }
 
 void ReleaseGraphics() {
     ReleaseSystemImages();
     ReleaseMiniGame1Images();
     ReleaseMiniGame2Images();
     ReleaseMiniGame3Images();
+    ReleaseExtrasImages();
     // The scene pictures and fonts go too, before the device they were made on.
     ReleaseScene();
     ReleaseReadingPictures();
+    ReleasePreferencesPictures();
     ReleaseFonts();
 }
 
@@ -43,17 +55,23 @@ bool GameStartup(bool headless) {
     g_isActive = 1;
     // The layers below reach the slot screens only through this.
     g_openSlotScreen = OpenSlotScreen;
+    // An ending's mark goes into the save file as soon as it is reached, slot or no slot.
+    g_endingReached = KeepEndingMark;
+    g_openPreferences = OpenPreferences;
     // The sound device opens after the first title frame (the title's loading does it): it
     // can take a tenth of a second, more where there is none, and the first frame needs no sound.
     CreateKeyboard();
     CreateMouse();
     LoadReadingSettings();
+    ReadGalleryRecord();
+    LoadPreferences();
     return true;
 }
 
 void LoopTurn() {
     RunFrame();
-    PlatSleep(1);
+    // A press seen this frame acts in the next: run it at once, so the click shows now.
+    PlatWaitForNextFrame(AnyFreshPress());
 }
 
 double MeasureLoopPace(int warmupFrames, double seconds) {
@@ -87,6 +105,9 @@ void MessageLoop() {
 }
 
 void GameShutdown() {
+    // What was read since the last stopping point.
+    WriteReadRecord();
+    SaveChangedPreferences();
     ReleaseInput();
     ReleaseSounds();
     CloseSound();

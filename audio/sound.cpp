@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "common/preferences.h"
 #include "common/texts.h"
 #include "platform/plat_audio.h"
 #include "platform/platform.h"
@@ -30,6 +31,7 @@ struct SoundInstance {
     uint32_t lengthMs;
     uint8_t loops;
     uint8_t music;  // the primary segment
+    uint8_t musicVolume;  // follows the music's volume (the music, and its sample)
     int32_t path;   // extra path 0..4, or kDefaultPath
     int32_t channel;
 };
@@ -86,6 +88,14 @@ float GainOf(int32_t volume) {
     return float(std::pow(10.0, double(volume) / 2000.0));
 }
 
+// The player's volumes scale the game's own: percent of the loudness each sound was given.
+float MusicGain() { return float(g_preferences.musicVolume) / 100.0f; }
+float EffectGain() { return float(g_preferences.effectVolume) / 100.0f; }
+
+float PathGain(int path) { return path == kDefaultPath ? 1.0f : GainOf(g_pathVolume[path]); }
+
+float InstanceGain(bool musicVolume, int path) { return musicVolume ? MusicGain() : EffectGain() * PathGain(path); }
+
 void ResetTable() {
     for (SoundInstance& s : s_instances) s.number = -1;
     s_tableReady = true;
@@ -121,16 +131,16 @@ SoundInstance* FreeEntry() {
 }
 
 // Starts one instance of a loaded slot; false when the slot or the device is missing.
-bool Start(int number, bool music, int path) {
+bool Start(int number, bool music, int path, bool musicVolume) {
     if (!ValidNumber(number) || !PlatAudioReady() || !g_pSegment[number]) return false;
     const uint32_t now = PlatMilliseconds();
     Prune(now);
-    const float gain = path == kDefaultPath ? 1.0f : GainOf(g_pathVolume[path]);
+    const float gain = InstanceGain(musicVolume, path);
     // Booked even if the mixer has no channel left, so what "sounds" never depends on it.
     const int channel = PlatPlaySound(g_pSegment[number], g_soundLoops[number] != 0, gain);
     SoundInstance* s = FreeEntry();
     *s = {number, now, PlatSoundLengthMs(g_pSegment[number]), g_soundLoops[number], uint8_t(music ? 1 : 0),
-          path, channel};
+          uint8_t(musicVolume ? 1 : 0), path, channel};
     return true;
 }
 
@@ -216,7 +226,7 @@ const char* SoundFilePath(int number) {
 void LoadStorySounds() { LoadBatch(kStoryBatch, int(sizeof kStoryBatch / sizeof kStoryBatch[0])); }
 
 void PlayEffect(int number) {
-    if (Start(number, false, kDefaultPath)) Record(SoundPlayed, number, -1);
+    if (Start(number, false, kDefaultPath, false)) Record(SoundPlayed, number, -1);
 }
 
 void StartMusic(int number) {
@@ -229,7 +239,7 @@ void StartMusic(int number) {
             s.number = -1;
         }
     }
-    if (Start(number, true, kDefaultPath)) Record(SoundMusicStarted, number, -1);
+    if (Start(number, true, kDefaultPath, true)) Record(SoundMusicStarted, number, -1);
 }
 
 void PlayMusic(int number) {
@@ -258,17 +268,28 @@ void StopAllSounds() {
 
 void PlayOnPath(int number, int path) {
     if (path < 0 || path >= kExtraPaths) return;
-    if (Start(number, false, path)) Record(SoundPlayed, number, path);
+    if (Start(number, false, path, false)) Record(SoundPlayed, number, path);
 }
 
 void SetPathVolume(int path, int32_t volume) {
     if (path < 0 || path >= kExtraPaths) return;
     g_pathVolume[path] = volume;
     if (!s_tableReady) return;
-    const float gain = GainOf(volume);
+    const float gain = InstanceGain(false, path);
     for (const SoundInstance& s : s_instances) {
         if (s.number >= 0 && s.path == path) PlatSetChannelGain(s.channel, g_pSegment[s.number], gain);
     }
+}
+
+void ApplySoundVolumes() {
+    if (!s_tableReady) return;
+    for (const SoundInstance& s : s_instances) {
+        if (s.number >= 0) PlatSetChannelGain(s.channel, g_pSegment[s.number], InstanceGain(s.musicVolume != 0, s.path));
+    }
+}
+
+void PlayVolumeSample(int number, bool musicVolume) {
+    if (Start(number, false, kDefaultPath, musicVolume)) Record(SoundPlayed, number, -1);
 }
 
 bool ToggleSoundMute() {

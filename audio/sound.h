@@ -75,6 +75,11 @@ void PlayOnPath(int number, int path);
 // Changes the path's volume at once, also for what already sounds on it.
 void SetPathVolume(int path, int32_t volume);
 void StopOnPerformance(int number);
+// The player's music and effect volumes (g_preferences) over the game's own: applied at once
+// to every sound playing, and to each sound as it starts.
+void ApplySoundVolumes();
+// An effect played at the music's volume or at the effects', for the preferences screen.
+void PlayVolumeSample(int number, bool musicVolume);
 // Between silence and the start-up volume; true when the sound is now on.
 bool ToggleSoundMute();
 bool ReleaseSounds();

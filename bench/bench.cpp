@@ -5,10 +5,10 @@
 // figures measured on the real game process.
 #include <malloc.h>
 #include <sys/wait.h>
-#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -33,7 +33,7 @@
 #include "script/scenario.h"
 #include "script/variables.h"
 
-// ---- a malloc hook: counts the game thread's heap allocations while asked to --------------
+// ---- a malloc hook: counts the heap allocations of every thread while asked to ------------
 
 extern "C" void* __libc_malloc(size_t);
 extern "C" void* __libc_calloc(size_t, size_t);
@@ -41,11 +41,11 @@ extern "C" void* __libc_realloc(void*, size_t);
 extern "C" void* __libc_memalign(size_t, size_t);
 
 namespace {
-pthread_t s_gameThread;
-bool s_counting;
-long s_allocations;
+// The game's thread, SDL's (the sound mixer) and any the renderer starts count alike.
+std::atomic<bool> s_counting;
+std::atomic<long> s_allocations;
 void Count(void*) {
-    if (s_counting && pthread_equal(pthread_self(), s_gameThread)) ++s_allocations;
+    if (s_counting.load(std::memory_order_relaxed)) s_allocations.fetch_add(1, std::memory_order_relaxed);
 }
 }  // namespace
 
@@ -100,38 +100,61 @@ void Frame() {
     RunFrame();
 }
 
+// The last-level cache's size in bytes, as the system reports it (0 when it does not).
+size_t LastLevelCacheBytes() {
+    long bytes = 0;
+    for (int name : {_SC_LEVEL4_CACHE_SIZE, _SC_LEVEL3_CACHE_SIZE, _SC_LEVEL2_CACHE_SIZE}) {
+        bytes = sysconf(name);
+        if (bytes > 0) break;
+    }
+    return bytes > 0 ? size_t(bytes) : 0;
+}
+
 // One copy of a whole 800 x 600 frame: the yardstick the frame costs are held against. The
-// frames copied are more than the caches hold, as a frame's pictures are.
+// frames copied in turn span half as much again as the last-level cache, so each comes from
+// memory, as a frame's pictures do.
 double MemcpyFrameMs() {
     const size_t frame = 800 * 600;
-    std::vector<uint32_t> from(frame * 8, 1u), to(frame);
+    const size_t llc = LastLevelCacheBytes();
+    const size_t frames = std::max<size_t>(8, (llc + llc / 2) / (frame * 4) + 1);
+    std::vector<uint32_t> from(frame * frames, 1u), to(frame);
     std::vector<double> times;
+    size_t next = 0;
     for (int rep = 0; rep < 15; ++rep) {
         const double t = ProcessCpuMs();
         for (int i = 0; i < 40; ++i) {
-            std::memcpy(to.data(), from.data() + frame * size_t(i % 8), frame * 4);
+            std::memcpy(to.data(), from.data() + frame * next, frame * 4);
+            next = (next + 1) % frames;
             asm volatile("" : : "r"(to.data()) : "memory");
         }
         times.push_back((ProcessCpuMs() - t) / 40);
     }
+    std::fprintf(stderr, "memcpy: %zu frames in turn (%.0f MiB) past a last-level cache of %.0f MiB\n", frames,
+                 double(frames * frame * 4) / (1 << 20), double(llc) / (1 << 20));
     Print("memcpy_frame", Median(times), "ms");
     return Median(times);
 }
 
-// CPU time of one frame drawn in full, median of repetitions of `frames` frames each; then
-// the same frame replayed straight from its record, without any game code.
+// CPU time of one frame drawn in full, median of repetitions of `frames` frames each; and of
+// the same frames composed again straight from their records, without any game code: each
+// frame is replayed as soon as it is drawn, while its pictures are the ones loaded.
 void MeasureScreen(const char* name, void (*advance)()) {
     PlatSetFullRedraw(true);
     for (int i = 0; i < 30; ++i) advance();  // warm-up: glyphs, caches
     std::vector<double> game, pixels;
     for (int rep = 0; rep < 7; ++rep) {
         const int frames = 40;
-        double t = ProcessCpuMs();
-        for (int i = 0; i < frames; ++i) advance();
-        game.push_back((ProcessCpuMs() - t) / frames);
-        t = ProcessCpuMs();
-        for (int i = 0; i < frames; ++i) PlatReplayLastFrame();
-        pixels.push_back((ProcessCpuMs() - t) / frames);
+        double gameMs = 0, pixelMs = 0;
+        for (int i = 0; i < frames; ++i) {
+            const double t0 = ProcessCpuMs();
+            advance();
+            const double t1 = ProcessCpuMs();
+            PlatReplayLastFrame();
+            gameMs += t1 - t0;
+            pixelMs += ProcessCpuMs() - t1;
+        }
+        game.push_back(gameMs / frames);
+        pixels.push_back(pixelMs / frames);
     }
     PlatSetFullRedraw(false);
     const double g = Median(game), p = Median(pixels);
@@ -148,7 +171,7 @@ void MeasureScreen(const char* name, void (*advance)()) {
 }
 
 // Heap allocations per frame over a stretch of steady frames (the real pace's damage rules):
-// the game's, SDL's and the renderer's together.
+// every thread's together, the game's, SDL's and the renderer's.
 void MeasureAllocations(const char* name, void (*advance)()) {
     for (int i = 0; i < 60; ++i) advance();
     s_allocations = 0;
@@ -210,7 +233,7 @@ void StoryFrameReal() {
     PlatSetScriptedInput(s_x, s_y, false, false, s_keys);
     PlatPumpEvents();
     RunFrame();
-    PlatSleep(1);
+    PlatWaitForNextFrame(false);
 }
 
 // CPU time per second of the real pace while the story waits at a click (the icon animating).
@@ -271,7 +294,7 @@ void KeyRingFrameStep() {
 
 // ---- label search ---------------------------------------------------------------------------
 
-void MeasureJump() {
+bool MeasureJump() {
     // 1 MB of story lines and untitled labels, the target the very last label.
     std::string text;
     const std::string line = std::string("\x82\xa0\x82\xa2\x82\xa4", 6) + "[l]\r\n";
@@ -294,25 +317,90 @@ void MeasureJump() {
         TagJump(int32_t(sizeof tag - 1));
         times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count());
     }
-    Print("jump_1mb", Median(times), "ms");
+    // A jump that lands elsewhere measured something else: no figure then.
     const bool landed = TextPage[0] == 0x82 && TextPage[1] == 0xa0;
-    if (!landed) std::fprintf(stderr, "bench: the jump did not land on the last label\n");
+    if (!landed) {
+        std::fprintf(stderr, "bench: the jump did not land on the last label\n");
+        return false;
+    }
+    Print("jump_1mb", Median(times), "ms");
+    return true;
 }
 
-// Fullscreen on a 1920 x 1080 desktop: a changed frame scaled into the window (1440 x 1080
-// and its bars), CPU time per present.
+// Fullscreen on a 1920 x 1080 desktop: a changed frame composed into the window (a 1440 x 1080
+// view and its bars) and shown, CPU time per frame.
 void MeasureFullscreenPresent() {
     PlatSetWindowSize(1920, 1080);
     SetUpStory();
     Frame();
-    PlatPresentWhole();  // the new window pixels
+    PlatSetFullRedraw(true);
     std::vector<double> times;
     for (int rep = 0; rep < 7; ++rep) {
         const double t = ProcessCpuMs();
-        for (int i = 0; i < 20; ++i) PlatPresentWhole();
+        for (int i = 0; i < 20; ++i) Frame();
         times.push_back((ProcessCpuMs() - t) / 20);
     }
+    PlatSetFullRedraw(false);
     Print("present_1080p", Median(times), "ms");
+    PlatSetWindowSize(800, 600);
+}
+
+// CPU time of a frame as the loop composes it (what changed only), median over repetitions.
+double FrameCpuMs(void (*advance)(), int frames) {
+    std::vector<double> times;
+    for (int rep = 0; rep < 7; ++rep) {
+        const double t = ProcessCpuMs();
+        for (int i = 0; i < frames; ++i) advance();
+        times.push_back((ProcessCpuMs() - t) / frames);
+    }
+    return Median(times);
+}
+
+// The story page typing: one more character a frame, from the start of the page again at its end.
+void TypingFrame() {
+    static int32_t full;
+    if (full == 0) full = PageIndex;
+    PageIndex = PageIndex + 2 <= full ? PageIndex + 2 : 2;
+    while (PageIndex < full && TextPage[PageIndex - 2] == '\n') ++PageIndex;
+    Frame();
+}
+
+// At the window's own resolution: the story page fully composed and typing at 1600 x 1200 and in
+// fullscreen on a 2560 x 1440 desktop (a 1920 x 1440 view between bars); the corridor and the
+// key ring there. The corridor's whole picture moves every frame: composed at 1x and scaled.
+void MeasureScaled() {
+    const struct {
+        const char* name;
+        int w, h;
+    } sizes[] = {{"1600x1200", 1600, 1200}, {"1440p", 2560, 1440}};
+    for (const auto& size : sizes) {
+        PlatSetWindowSize(size.w, size.h);
+        char key[128];
+        SetUpStory();
+        // A page at rest: a fade's frames move the whole screen and are composed at 1x.
+        SetQuadAlpha(&BackPage().quad, 0);
+        Frame();
+        PlatSetFullRedraw(true);
+        std::snprintf(key, sizeof key, "scaled_%s.story_full_cpu", size.name);
+        Print(key, FrameCpuMs(StoryFrame, 20), "ms");
+        PlatSetFullRedraw(false);
+        for (int i = 0; i < 30; ++i) TypingFrame();
+        std::snprintf(key, sizeof key, "scaled_%s.typing_cpu", size.name);
+        Print(key, FrameCpuMs(TypingFrame, 40), "ms");
+        if (size.w != 2560) continue;
+        SetUpCorridor();
+        std::snprintf(key, sizeof key, "scaled_%s.corridor_cpu", size.name);
+        Print(key, FrameCpuMs(CorridorFrameStep, 40), "ms");
+        ReleaseMiniGameImages(3);
+        SetUpKeyRing();
+        PlatSetFullRedraw(true);
+        std::snprintf(key, sizeof key, "scaled_%s.keyring_full_cpu", size.name);
+        Print(key, FrameCpuMs(KeyRingFrameStep, 40), "ms");
+        PlatSetFullRedraw(false);
+        std::snprintf(key, sizeof key, "scaled_%s.keyring_cpu", size.name);
+        Print(key, FrameCpuMs(KeyRingFrameStep, 40), "ms");
+        ReleaseMiniGameImages(2);
+    }
     PlatSetWindowSize(800, 600);
 }
 
@@ -367,7 +455,6 @@ int MeasureStartup(const char* game, const char* name) {
 }
 
 int main(int argc, char** argv) {
-    s_gameThread = pthread_self();
     if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--startup") == 0)
         return MeasureStartup(argv[2], argc == 4 ? argv[3] : "startup_first_frame");
     if (argc < 2 || chdir(argv[1]) != 0) {
@@ -395,8 +482,9 @@ int main(int argc, char** argv) {
     MeasureAllocations("keyring", KeyRingFrameStep);
     ReleaseMiniGameImages(2);
     MeasureFullscreenPresent();
-    MeasureJump();
+    MeasureScaled();
+    const bool jumped = MeasureJump();
     MeasurePace();
     GameShutdown();
-    return 0;
+    return jumped ? 0 : 1;
 }

@@ -12,6 +12,8 @@ enum GameMode : uint8_t {
     ModeStory = 111,
     ModeLoad = 115,
     ModeSave = 117,
+    ModePreferences = 119,  // the preferences screen, from the title or the story
+    ModeExtras = 121,  // the extras screen, opened from the title
     ModeGameOver = 125,
     ModeMiniGame1 = 131,
     ModeMiniGame2 = 141,

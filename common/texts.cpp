@@ -33,6 +33,7 @@ const char kTextSkipMark[] = "SKIP";
 const char kTextAutoMark[] = "AUTO";
 const char kTextBacklogUp[] = "▲";
 const char kTextBacklogDown[] = "▼";
+const char kTextGoBackHere[] = "ここから読み直す";
 
 const char* const kTextCaptions[3] = {
     "左クリック…木箱から出る",
@@ -45,6 +46,18 @@ const char kTextFootsteps[] = "足音%s…%s";
 const char kTextNear[] = "近い";
 const char kTextFar[] = "遠い";
 const char kTextCorridorCall[] = "ベナ、早くここまで";
+
+// The preferences screen and the buttons that open it and the reading aids (their names stand
+// in for a missing picture), the screen's sample line and values, and the escape scenes' assists.
+const char kTextPreferencesButton[] = "設定";
+const char kTextHistoryButton[] = "履歴";
+const char kTextSkipButton[] = "スキップ";
+const char kTextAutoButton[] = "オート";
+const char kTextPreferencesSample[] = "灯りの揺れる地下倉庫で、ベナは静かに息をひそめた。";
+const char kTextSecondsValue[] = "%d.%d秒";
+const char kTextKeyRingTimeLeft[] = "残り %d 秒";
+const char kTextCorridorDistance[] = "出口まで あと %d 歩";
+const char kTextCorridorTimeLeft[] = "残り %d.%d 秒";
 
 // An attempt: two exchanges, then the right key continues the story and any other brings the
 // player back to the rings. The backslash joins lines and swallows the space after it.
@@ -102,3 +115,8 @@ const char kPathBackgroundPattern[] = ".\\CG\\背景%d.tis";
 const char kPathCharacterPattern[] = ".\\CG\\立ち絵%d.tis";
 const char kPathTextWindow[] = ".\\CG\\テキスト背景.tis";
 const char kPathChoice[] = ".\\CG\\選択背景.tis";
+
+const char* const kTextEndingNames[3] = {"星空の丘", "見張りの灯り", "暁の門"};
+const char kTextEndingUnknown[] = "？？？";
+const char kTextChoiceMark[] = "◇";
+const char kTextChoiceMarkHovered[] = "◆";

@@ -34,6 +34,8 @@ extern const char kTextSkipMark[];
 extern const char kTextAutoMark[];
 extern const char kTextBacklogUp[];
 extern const char kTextBacklogDown[];
+// Over a page of the history that a click takes the story back to.
+extern const char kTextGoBackHere[];
 
 // The escape scenes: one caption each, the crate's hearing line and the corridor's call.
 extern const char* const kTextCaptions[3];
@@ -43,6 +45,18 @@ extern const char kTextFootsteps[];  // printf format: how many, then near or fa
 extern const char kTextNear[];
 extern const char kTextFar[];
 extern const char kTextCorridorCall[];
+
+// The preferences screen and the buttons that open it and the reading aids (their names stand
+// in for a missing picture), the screen's sample line and values, and the escape scenes' assists.
+extern const char kTextPreferencesButton[];
+extern const char kTextHistoryButton[];
+extern const char kTextSkipButton[];
+extern const char kTextAutoButton[];
+extern const char kTextPreferencesSample[];  // one line of at most 28 characters
+extern const char kTextSecondsValue[];       // printf format: whole seconds, then tenths
+extern const char kTextKeyRingTimeLeft[];    // printf format: seconds left
+extern const char kTextCorridorDistance[];   // printf format: steps still to run
+extern const char kTextCorridorTimeLeft[];   // printf format: whole seconds, then tenths
 
 // Script the escape scenes hand to the engine: a key tried, the key ring's time run out, and
 // the corridor's way out.
@@ -66,3 +80,10 @@ extern const char kPathBackgroundPattern[];
 extern const char kPathCharacterPattern[];
 extern const char kPathTextWindow[];
 extern const char kPathChoice[];
+
+// The extras screen: each ending's name, and what stands in for one not reached yet.
+extern const char* const kTextEndingNames[3];
+extern const char kTextEndingUnknown[];
+// The mark before a choice line, and the one under the pointer.
+extern const char kTextChoiceMark[];
+extern const char kTextChoiceMarkHovered[];

@@ -8,8 +8,12 @@ const ButtonFrames kThreeFrames = {0.0f, 1.0f / 3, 1.0f / 3, 2.0f / 3, 2.0f / 3,
 const ButtonFrames kBackButtonFrames = {2.0f / 3, 1.0f, 1.0f / 3, 2.0f / 3, 0.0f, 1.0f / 3};
 
 bool ButtonStep(Quad* quad, uint8_t* hoverFlag, const ButtonFrames& f) {
+    return ButtonStepOver(quad, hoverFlag, f, HitTest(&g_input.pointQuad.quad, quad));
+}
+
+bool ButtonStepOver(Quad* quad, uint8_t* hoverFlag, const ButtonFrames& f, bool over) {
     SetQuadRows(quad, f.normal0, f.normal1);
-    if (!HitTest(&g_input.pointQuad.quad, quad)) {
+    if (!over) {
         *hoverFlag = 1;
         return false;
     }

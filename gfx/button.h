@@ -15,3 +15,6 @@ extern const ButtonFrames kBackButtonFrames; // bottom third normal, then hover,
 // One frame of a button: the normal frame, or the hover frame (with the hover sound when
 // the pointer has just come onto it). True on a fresh left press, the pressed frame shown.
 bool ButtonStep(Quad* quad, uint8_t* hoverFlag, const ButtonFrames& frames);
+// The same, with whether the pointer is over the button decided by the caller (buttons that
+// overlap, where only the one drawn on top may take the pointer).
+bool ButtonStepOver(Quad* quad, uint8_t* hoverFlag, const ButtonFrames& frames, bool over);

@@ -28,6 +28,11 @@ PlatTexture* MiniGame3Tex[2];
 
 ImageEntry BackgroundTable[kBackgroundCount];
 ImageEntry CharacterTable[kCharacterCount];
+PlatTexture* ExtrasScreenTex;
+PlatTexture* ExtrasFrameTex;
+PlatTexture* ExtrasLockedTex;
+PlatTexture* ExtrasTrackTex;
+PlatTexture* ThumbnailTable[kBackgroundCount];
 
 namespace {
 
@@ -129,20 +134,19 @@ constexpr int kImageStepCount = int(sizeof kImageSteps / sizeof kImageSteps[0]);
 int s_nextImageStep = kImageStepCount;  // nothing under way until the set is started
 bool s_imageSetFailed;
 
+// Every table number is tried: a picture the folder lacks keeps size 0 and shows as nothing.
 void ReadSceneSizes() {
     char path[256];
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < kCharacterCount; ++i) {
         CharacterPath(i, path);
         ReadPictureInfo(path, &CharacterTable[i]);
     }
     BackgroundTable[0].width = 800;
     BackgroundTable[0].height = 600;
-    for (int i = 1; i <= 14; ++i) {
+    for (int i = 1; i < kBackgroundCount; ++i) {
         BackgroundPath(i, path);
         ReadPictureInfo(path, &BackgroundTable[i]);
     }
-    BackgroundPath(48, path);
-    ReadPictureInfo(path, &BackgroundTable[48]);
 }
 
 bool RunImageStep(const ImageStep& step) {
@@ -294,6 +298,41 @@ void ReleaseMiniGame3Images() {
     for (PlatTexture*& t : MiniGame3Tex) ReleaseTexture(&t);
 }
 
+void LoadExtrasImages() {
+    const struct {
+        PlatTexture** slot;
+        const char* path;
+    } kPictures[] = {{&ExtrasScreenTex, ".\\CG\\extraSysBck.tis"},
+                     {&ExtrasFrameTex, ".\\CG\\extraThumb.tis"},
+                     {&ExtrasLockedTex, ".\\CG\\extraLocked.tis"},
+                     {&ExtrasTrackTex, ".\\CG\\extraTrack.tis"}};
+    ReleaseExtrasImages();
+    for (const auto& p : kPictures)
+        if (!LoadSetPicture(p.slot, p.path)) return;
+}
+
+void ReleaseExtrasImages() {
+    for (PlatTexture** slot : {&ExtrasScreenTex, &ExtrasFrameTex, &ExtrasLockedTex, &ExtrasTrackTex}) ReleaseTexture(slot);
+    for (PlatTexture*& t : ThumbnailTable) ReleaseTexture(&t);
+}
+
+bool EnsureThumbnail(int32_t n, int width, int height) {
+    if (n <= 0 || n >= kBackgroundCount) return false;
+    if (ThumbnailTable[n]) return true;
+    char path[256];
+    BackgroundPath(n, path);
+    uint8_t* data = nullptr;
+    size_t length = 0;
+    if (!LoadTisFile(path, &data, &length)) return false;
+    PlatPicture* picture = PlatDecodePicture(data, length);
+    FreeTisFile(data);
+    ThumbnailTable[n] = PlatTextureFromPicture(PlatShrinkPicture(picture, width, height));
+    char utf8[256];
+    if (ThumbnailTable[n] && PlatSjisToUtf8(path, std::strlen(path), utf8, sizeof utf8) >= 0)
+        PlatSetTextureName(ThumbnailTable[n], utf8);
+    return ThumbnailTable[n] != nullptr;
+}
+
 namespace {
 
 bool EnsureEntry(ImageEntry* table, int32_t count, int32_t n, const char* pattern, bool report) {
@@ -344,4 +383,34 @@ PlatTexture* BackgroundTexture(int32_t n) {
 
 PlatTexture* CharacterTexture(int32_t n) {
     return n >= 0 && n < kCharacterCount ? CharacterTable[n].texture : nullptr;
+}
+
+// ---- the preferences screen's pictures and the buttons that open it ----
+
+namespace {
+
+const char* const kPreferencesPicturePaths[kPreferencesPictureCount] = {
+    ".\\CG\\prefSysBck.tis", ".\\CG\\prefOpt.tis", ".\\CG\\prefKnob.tis", ".\\CG\\prefFocus.tis",
+    ".\\CG\\advMn6.tis",     ".\\CG\\advMn7.tis",  ".\\CG\\advMn8.tis",   ".\\CG\\advMn9.tis",
+    ".\\CG\\startBtn3.tis",
+};
+PlatTexture* s_preferencesPictures[kPreferencesPictureCount];
+uint8_t s_preferencesPictureTried[kPreferencesPictureCount];
+
+}  // namespace
+
+PlatTexture* PreferencesPicture(int which) {
+    if (which < 0 || which >= kPreferencesPictureCount) return nullptr;
+    if (!s_preferencesPictureTried[which]) {
+        s_preferencesPictureTried[which] = 1;
+        s_preferencesPictures[which] = LoadPictureTexture(kPreferencesPicturePaths[which], false);
+    }
+    return s_preferencesPictures[which];
+}
+
+void ReleasePreferencesPictures() {
+    for (int i = 0; i < kPreferencesPictureCount; ++i) {
+        ReleaseTexture(&s_preferencesPictures[i]);
+        s_preferencesPictureTried[i] = 0;
+    }
 }

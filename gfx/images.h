@@ -38,6 +38,14 @@ extern PlatTexture* MiniGame3Tex[2];
 extern ImageEntry BackgroundTable[kBackgroundCount];
 extern ImageEntry CharacterTable[kCharacterCount];
 
+// The extras screen's pictures and the gallery's small copies of the backgrounds (by number),
+// there only while that screen is open.
+extern PlatTexture* ExtrasScreenTex;  // background, headings and niches baked in
+extern PlatTexture* ExtrasFrameTex;   // frame over a seen thumbnail: normal, hover, pressed
+extern PlatTexture* ExtrasLockedTex;  // a gallery cell not seen yet
+extern PlatTexture* ExtrasTrackTex;   // music room buttons: a column a track, three states
+extern PlatTexture* ThumbnailTable[kBackgroundCount];
+
 // Loads a picture file into a texture; on failure shows the path with "読み込み失敗"
 // (unless told not to) and returns null. Picture tables keep the sizes they were given at start.
 PlatTexture* LoadPictureTexture(const char* sjisPath, bool reportFailure = true);
@@ -63,6 +71,13 @@ void ReleaseMiniGameImages(int32_t n);
 void ReleaseMiniGame1Images();
 void ReleaseMiniGame2Images();
 void ReleaseMiniGame3Images();
+// The extras screen's four pictures, each failure named as for any picture. Release also
+// drops every thumbnail.
+void LoadExtrasImages();
+void ReleaseExtrasImages();
+// Background n averaged down to width x height into its ThumbnailTable slot, unless one is
+// there; false when n has no picture or it cannot be made (not reported: the cell stays bare).
+bool EnsureThumbnail(int32_t n, int width, int height);
 // The scene's pictures, backgrounds and characters by number, are loaded and released here
 // alone. Ensure loads picture n into its table entry unless it is there already (the entry
 // keeps the size it was given at start); false when n is outside the table, is background 0
@@ -82,3 +97,22 @@ PlatTexture* CharacterTexture(int32_t n);
 // Formats the Shift-JIS path of background or character picture n into out (256 bytes).
 void BackgroundPath(int n, char out[256]);
 void CharacterPath(int n, char out[256]);
+
+// ---- the preferences screen, the strip's buttons for it and the reading aids, and the
+// title's button for it: pictures loaded on first use ----
+
+enum PreferencesPictureId : int {
+    kPicPrefBackground,    // prefSysBck
+    kPicPrefOptions,       // prefOpt: a column per choice, three states each
+    kPicPrefKnob,          // prefKnob
+    kPicPrefFocus,         // prefFocus
+    kPicStripPreferences,  // advMn6 to advMn9: 設定, 履歴, スキップ, オート
+    kPicStripHistory,
+    kPicStripSkip,
+    kPicStripAuto,
+    kPicTitlePreferences,  // startBtn3
+    kPreferencesPictureCount
+};
+// Tried once, quietly: a missing picture is null and its user draws a plain stand-in.
+PlatTexture* PreferencesPicture(int which);
+void ReleasePreferencesPictures();

@@ -31,4 +31,11 @@ bool RightPressed() { return g_input.rightDown && g_input.rightWasUp; }
 
 bool KeyPressed(uint8_t key) { return (g_input.keys[key] & 0x80) && !(g_input.lastKeys[key] & 0x80); }
 
+bool AnyFreshPress() {
+    if ((g_input.leftDown && g_input.leftWasUp) || (g_input.rightDown && g_input.rightWasUp)) return true;
+    for (int k = 0; k < 256; ++k)
+        if (KeyPressed(uint8_t(k))) return true;
+    return false;
+}
+
 bool CtrlHeld() { return ((g_input.keys[kKeyLeftCtrl] | g_input.keys[kKeyRightCtrl]) & 0x80) != 0; }

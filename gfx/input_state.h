@@ -33,5 +33,7 @@ bool LeftPressed();
 bool RightPressed();
 // A key that went down since the poll before.
 bool KeyPressed(uint8_t key);
+// Any fresh press this frame: a button's edge or a key that went down.
+bool AnyFreshPress();
 // Either Ctrl key held.
 bool CtrlHeld();

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "common/game_state.h"
+#include "common/preferences.h"
 #include "common/texts.h"
 #include "gfx/input_state.h"
 #include "audio/sound.h"
@@ -109,11 +110,44 @@ void CorridorFrame() {
 
 void CorridorGameOver() { GameOver(kCaughtBackground); }
 
+namespace {
+
+// The assist's gauge along the top: the steps still to run and the time left, a bar of the
+// distance run and a dark mark of the time gone, which the bar must stay ahead of.
+constexpr float kGaugeLeft = 20, kGaugeRight = 780;
+
+void DrawRunGauge() {
+    Quad q;
+    SetQuad(&q, 120, 0, 0, 800, 48, 0, 0, 64, 64);
+    DrawQuad(BlackTex, &q);
+    const int32_t toGo = g_corridor.steps > kCorridorStepsToWin ? 0 : kCorridorStepsToWin + 1 - g_corridor.steps;
+    const uint32_t elapsed = g_corridor.started ? g_frameStartTime - g_corridor.startTime : 0;
+    const uint32_t left = elapsed >= kCorridorTimeLimitMs ? 0 : kCorridorTimeLimitMs - elapsed;
+    char text[64];
+    std::snprintf(text, sizeof text, kTextCorridorDistance, int(toGo));
+    DrawText(MediumFont, text, -1, int(kGaugeLeft), 4, 400, 30, kTextVCenter | kTextSingleLine, 0xFFFFF6DCu);
+    std::snprintf(text, sizeof text, kTextCorridorTimeLeft, int(left / 1000), int(left % 1000 / 100));
+    DrawText(MediumFont, text, -1, 400, 4, int(kGaugeRight), 30, kFormatRightLine, 0xFFFFF6DCu);
+    const float width = kGaugeRight - kGaugeLeft;
+    const float run = width * float(kCorridorStepsToWin + 1 - toGo) / float(kCorridorStepsToWin + 1);
+    SetQuad(&q, 90, kGaugeLeft, 34, kGaugeRight, 40, 0, 0, 64, 64);
+    DrawQuad(WhiteTex, &q);
+    SetQuad(&q, 230, kGaugeLeft, 34, kGaugeLeft + run, 40, 0, 0, 64, 64);
+    DrawQuad(WhiteTex, &q);
+    const float gone = kGaugeLeft + width * float(kCorridorTimeLimitMs - left) / float(kCorridorTimeLimitMs);
+    SetQuad(&q, 255, gone - 1, 31, gone + 1, 43, 0, 0, 64, 64);
+    DrawQuad(BlackTex, &q);
+}
+
+}  // namespace
+
 void DrawCorridor() {
     // Black behind the swaying picture: the message window's frame stretched over the whole
     // screen showed at its edges.
     DrawQuad(BlackTex, &ForePage().quad);
     DrawQuad(MiniGame3Tex[(g_corridor.steps / 3) % 2], &g_corridor.corridor);
+    // Under the fades, so it goes with the picture into the light or the dark.
+    if (g_preferences.assist && g_corridor.steps <= kCorridorStepsToWin) DrawRunGauge();
     DrawQuad(WhiteTex, &g_corridor.white);
     DrawQuad(BlackTex, &g_corridor.black);
     if (g_corridor.steps > 150) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "common/game_state.h"
+#include "common/preferences.h"
 #include "common/texts.h"
 #include "gfx/input_state.h"
 #include "audio/sound.h"
@@ -167,8 +168,9 @@ const char* CrateHearingText(const CrateHearing& h) {
 void DrawCrate() {
     DrawQuad(MiniGame1Tex, &ForePage().quad);
     DrawCaption(1, true);
-    // The scene is played by ear: with the sound off, the bar says what there is to hear.
-    if (g_soundMuted)
+    // The scene is played by ear: with the sound off (or the effects at nothing), the bar says
+    // what there is to hear; the assist shows it with the sound on too.
+    if (g_soundMuted || g_preferences.effectVolume == 0 || g_preferences.assist)
         DrawText(MediumFont, CrateHearingText(g_crateHeard), -1, kHearingRect.left, kHearingRect.top, kHearingRect.right,
                  kHearingRect.bottom, kTextVCenter | kTextSingleLine, 0xFFFFF6DCu);
 }

@@ -3,8 +3,10 @@
 #include "minigames/key_ring.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "common/game_state.h"
+#include "common/preferences.h"
 #include "common/texts.h"
 #include "gfx/input_state.h"
 #include "audio/sound.h"
@@ -182,11 +184,37 @@ void KeyRingFrame() {
     if (g_frameStartTime - g_keyRing.startTime > kKeyRingTimeLimitMs) RunScriptFragment(kScriptKeyTimeOut);
 }
 
+namespace {
+
+// The assist's clock: the seconds left on a plate at the top right (red in the last ten), and
+// a bar that shortens.
+constexpr PlatRect kClockPlace = {620, 16, 780, 56};
+constexpr uint32_t kClockUrgentMs = 10000;  // the last ten seconds show red
+
+void DrawTimeLeft() {
+    const uint32_t elapsed = g_keyRing.started ? g_frameStartTime - g_keyRing.startTime : 0;
+    const uint32_t left = elapsed >= kKeyRingTimeLimitMs ? 0 : kKeyRingTimeLimitMs - elapsed;
+    const PlatRect& r = kClockPlace;
+    Quad q;
+    SetQuad(&q, 120, float(r.left), float(r.top), float(r.right), float(r.bottom), 0, 0, 64, 64);
+    DrawQuad(BlackTex, &q);
+    const float bar = float(r.right - r.left - 16) * float(left) / float(kKeyRingTimeLimitMs);
+    const uint32_t colour = left <= kClockUrgentMs ? 0xFFFF8060u : 0xFFFFF6DCu;
+    SetQuad(&q, 200, float(r.left + 8), float(r.bottom - 7), float(r.left + 8) + bar, float(r.bottom - 4), 0, 0, 64, 64);
+    DrawQuad(WhiteTex, &q);
+    char text[64];
+    std::snprintf(text, sizeof text, kTextKeyRingTimeLeft, int((left + 999) / 1000));
+    DrawText(MediumFont, text, -1, r.left, r.top, r.right, r.bottom - 6, kFormatCentredLine, colour);
+}
+
+}  // namespace
+
 void DrawKeyRing() {
     DrawQuad(MiniGame2Tex[0], &ForePage().quad);
     DrawQuad(MiniGame2Tex[1], &g_keyRing.ring);
     for (const Quad& icon : g_keyRing.icons) DrawQuad(MiniGame2Tex[2], &icon);
     DrawCaption(2, false);
+    if (g_preferences.assist) DrawTimeLeft();
     const int ring = g_keyRing.currentRing;
     if (ring < 0 || ring >= kKeyRings) return;
     for (int k = 0; k < kKeysPerRing; ++k) DrawQuad(MiniGame2Tex[3], &KeyRecords[ring * kKeysPerRing + k].box.quad);

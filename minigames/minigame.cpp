@@ -1,5 +1,4 @@
-// minigame.cpp -- what the three escape scenes share: dispatch, picture sets, captions and
-// the random generator.
+// minigame.cpp -- what the three escape scenes share: dispatch, picture sets and captions.
 #include "minigames/minigame.h"
 
 #include <cstdio>
@@ -13,7 +12,6 @@
 #include "minigames/key_ring.h"
 #include "script/variables.h"
 
-uint32_t g_randomSeed;
 Quad g_captionBarQuad;
 PlatRect g_captionRect;
 char g_captions[kCaptionCount][kCaptionSize];
@@ -24,11 +22,6 @@ static_assert(sizeof kTextCaptions / sizeof kTextCaptions[0] == kCaptionCount, "
 
 
 }  // namespace
-
-uint32_t NextRandom() {
-    g_randomSeed = g_randomSeed * 48828125u + 1u;
-    return g_randomSeed;
-}
 
 void MiniGameFrame() {
     switch (SVariables[kVarMiniGame]) {

@@ -1,16 +1,12 @@
 // minigame.h -- the escape scenes: the dispatcher chosen by s.0, their picture sets, the
-// caption bar, the shared random generator and the preparation at story entry and load.
+// caption bar and the preparation at story entry and load. The random generator they draw
+// from is common/random.h.
 #pragma once
 
 #include <cstdint>
 
+#include "common/random.h"
 #include "gfx/quad.h"
-
-// The only random generator of the game, used by the escape scenes alone. The title and a
-// load seed it from the frame clock; every draw advances it, so a seed fixes every outcome.
-extern uint32_t g_randomSeed;  // seeded by ResetStoryState
-// seed = seed * 48828125 + 1 (mod 2^32); returns the new seed.
-uint32_t NextRandom();
 
 constexpr int kCaptionCount = 3;
 constexpr int kCaptionSize = 256;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "platform/plat_audio.h"
 #include "platform/plat_local.h"
@@ -86,25 +87,46 @@ void PlatCloseAudio() {
 
 bool PlatAudioReady() { return s_open; }
 
+namespace {
+
+uint32_t Little32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+
+// A RIFF file whose every chunk lies inside it, with its data chunk: the decoder trusts the
+// chunks' lengths and would allocate what a broken one claims (gigabytes from 145 bytes).
+bool WaveChunksFit(const uint8_t* data, size_t length) {
+    if (length < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0) return false;
+    bool sawData = false;
+    size_t at = 12;
+    while (at + 8 <= length) {
+        const uint32_t size = Little32(data + at + 4);
+        if (size > length - at - 8) return false;
+        sawData = sawData || std::memcmp(data + at, "data", 4) == 0;
+        at += 8 + size + (size & 1);
+    }
+    return sawData;
+}
+
+}  // namespace
+
 PlatSound* PlatLoadSound(const char* sjisPath) {
     if (!s_open) return nullptr;
     FILE* f = PlatOpenGameFile(sjisPath, "rb");
     if (!f) return nullptr;
     struct stat st;
-    if (fstat(fileno(f), &st) != 0 || st.st_size > kMaxSoundBytes) {
+    if (fstat(fileno(f), &st) != 0 || st.st_size <= 0 || st.st_size > kMaxSoundBytes) {
         std::fclose(f);
         return nullptr;
     }
-    SDL_RWops* rw = SDL_RWFromFP(f, SDL_TRUE);
-    if (!rw) {
-        std::fclose(f);
-        return nullptr;
-    }
-    return Wrap(Mix_LoadWAV_RW(rw, 1));
+    // Read whole, as it is decoded whole anyway, so its chunks can be checked first.
+    std::vector<uint8_t> bytes(size_t(st.st_size));
+    const bool read = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    std::fclose(f);
+    return read ? PlatLoadSoundMemory(bytes.data(), bytes.size()) : nullptr;
 }
 
 PlatSound* PlatLoadSoundMemory(const uint8_t* data, size_t length) {
-    if (!s_open || !data || length == 0 || length > size_t(kMaxSoundBytes)) return nullptr;
+    if (!s_open || !data || length == 0 || length > size_t(kMaxSoundBytes) || !WaveChunksFit(data, length))
+        return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(data, int(length));
     if (!rw) return nullptr;
     return Wrap(Mix_LoadWAV_RW(rw, 1));

@@ -3,6 +3,7 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,18 +28,28 @@ bool s_ttfStarted;
 
 }  // namespace
 
-struct PlatFont {
+// One face at one scale: the TrueType font at the size the cells ask for there, and the
+// coverage of each glyph rasterised so far (8 bits a pixel), kept in an atlas of cells.
+struct FontFace {
     TTF_Font* ttf;
-    int cellHeight;  // line advance
-    int cellWidth;   // single-byte advance; a two-byte character takes two
-    int drawSize;    // pixel size the glyphs are rasterised at
-    // Coverage of each rasterised glyph (8 bits a pixel), made on the first draw: fonts never
-    // drawn cost no memory.
-    uint8_t* atlasBits;
-    pixman_image_t* atlas;
-    int atlasHeight;
+    double scale;        // target pixels a game pixel
+    int cellW;           // a single-byte cell's width there; a two-byte character takes two
+    int cellH;
+    uint8_t* atlasBits;  // made on the first draw: faces never drawn cost no memory
+    int atlasHeight;     // rows allocated
+    int atlasMaxHeight;  // rows it may grow to
     int atlasX, atlasY, atlasRowHeight;
     GlyphSlot glyphs[kGlyphSlots];
+};
+
+struct PlatFont {
+    int cellHeight;  // line advance, in game pixels
+    int cellWidth;   // single-byte advance; a two-byte character takes two
+    int drawSize;    // pixel size the glyphs are rasterised at, at scale 1
+    bool italic;
+    char path[1024];
+    FontFace base;     // at the game's own 800 x 600
+    FontFace* scaled;  // at the window's scale, made when first drawn there
 };
 
 namespace {
@@ -78,10 +89,10 @@ bool FindJapaneseFont(const char* family, char* path, size_t pathSize) {
     return false;
 }
 
-GlyphSlot* FindGlyph(PlatFont* font, uint16_t code) {
+GlyphSlot* FindGlyph(FontFace* face, uint16_t code) {
     uint32_t h = (code * 2654435761u) >> 20;
     for (int i = 0; i < kGlyphSlots; ++i) {
-        GlyphSlot* slot = &font->glyphs[(h + uint32_t(i)) % kGlyphSlots];
+        GlyphSlot* slot = &face->glyphs[(h + uint32_t(i)) % kGlyphSlots];
         if (slot->code == code || slot->code == 0) {
             slot->code = code;
             return slot;
@@ -90,8 +101,49 @@ GlyphSlot* FindGlyph(PlatFont* font, uint16_t code) {
     return nullptr;  // table full: the character is not drawn
 }
 
-// Rasterises one character into the font's atlas, once.
-void Rasterise(PlatFont* font, GlyphSlot* slot, bool wide) {
+// The largest size whose line fits the cell height and whose full-width glyph fits two
+// cells: the glyphs keep their shape instead of being squeezed.
+TTF_Font* OpenSized(const char* path, int height, int width, bool italic, int* size) {
+    int n = height;
+    if (n > 2 * width) n = 2 * width;
+    TTF_Font* ttf = TTF_OpenFont(path, n);
+    while (ttf && n > 4 && TTF_FontHeight(ttf) > height) {
+        TTF_CloseFont(ttf);
+        ttf = TTF_OpenFont(path, --n);
+    }
+    if (!ttf) return nullptr;
+    TTF_SetFontHinting(ttf, TTF_HINTING_LIGHT);
+    if (italic) TTF_SetFontStyle(ttf, TTF_STYLE_ITALIC);
+    *size = n;
+    return ttf;
+}
+
+void CloseFace(FontFace* face) {
+    if (!face) return;
+    std::free(face->atlasBits);
+    if (face->ttf) TTF_CloseFont(face->ttf);
+    face->atlasBits = nullptr;
+    face->ttf = nullptr;
+}
+
+// Rows for the glyphs still to come: the atlas grows by doubling, up to its most.
+bool GrowAtlas(FontFace* face, int rowsNeeded) {
+    if (face->atlasBits && rowsNeeded <= face->atlasHeight) return true;
+    int rows = face->atlasHeight > 0 ? face->atlasHeight : 64;
+    while (rows < rowsNeeded) rows *= 2;
+    if (rows > face->atlasMaxHeight) rows = face->atlasMaxHeight;
+    if (rows < rowsNeeded) return false;
+    uint8_t* bits = static_cast<uint8_t*>(std::realloc(face->atlasBits, size_t(kAtlasWidth) * size_t(rows)));
+    if (!bits) return false;
+    const int old = face->atlasBits ? face->atlasHeight : 0;
+    std::memset(bits + size_t(kAtlasWidth) * size_t(old), 0, size_t(kAtlasWidth) * size_t(rows - old));
+    face->atlasBits = bits;
+    face->atlasHeight = rows;
+    return true;
+}
+
+// Rasterises one character into the face's atlas, once.
+void Rasterise(FontFace* face, GlyphSlot* slot, bool wide) {
     slot->ready = true;
     slot->blank = true;
     char sjis[3] = {0, 0, 0};
@@ -109,19 +161,19 @@ void Rasterise(PlatFont* font, GlyphSlot* slot, bool wide) {
     else if (u[0] < 0xE0) cp = (u[0] & 0x1Fu) << 6 | (u[1] & 0x3Fu);
     else if (u[0] < 0xF0) cp = (u[0] & 0x0Fu) << 12 | (u[1] & 0x3Fu) << 6 | (u[2] & 0x3Fu);
     else cp = (u[0] & 0x07u) << 18 | (u[1] & 0x3Fu) << 12 | (u[2] & 0x3Fu) << 6 | (u[3] & 0x3Fu);
-    if (cp == ' ' || cp == 0x3000 || !TTF_GlyphIsProvided32(font->ttf, cp)) return;
+    if (cp == ' ' || cp == 0x3000 || !TTF_GlyphIsProvided32(face->ttf, cp)) return;
     SDL_Color white = {255, 255, 255, 255};
-    SDL_Surface* glyph = TTF_RenderGlyph32_Blended(font->ttf, cp, white);
+    SDL_Surface* glyph = TTF_RenderGlyph32_Blended(face->ttf, cp, white);
     if (!glyph) return;
     ++s_glyphsRasterised;
-    const int cellW = font->cellWidth * (wide ? 2 : 1);
+    const int cellW = face->cellW * (wide ? 2 : 1);
     const int w = glyph->w < cellW ? glyph->w : cellW;
-    const int h = glyph->h < font->cellHeight ? glyph->h : font->cellHeight;
-    if (font->atlasX + cellW > kAtlasWidth) {
-        font->atlasX = 0;
-        font->atlasY += font->atlasRowHeight;
+    const int h = glyph->h < face->cellH ? glyph->h : face->cellH;
+    if (face->atlasX + cellW > kAtlasWidth) {
+        face->atlasX = 0;
+        face->atlasY += face->atlasRowHeight;
     }
-    if (font->atlasY + font->cellHeight > font->atlasHeight) {
+    if (!GrowAtlas(face, face->atlasY + face->cellH)) {
         SDL_FreeSurface(glyph);
         return;  // atlas full: drawn as a space
     }
@@ -130,19 +182,43 @@ void Rasterise(PlatFont* font, GlyphSlot* slot, bool wide) {
     if (!argb) return;
     // Centre the glyph's advance in its cell, vertically centre the line box; keep its coverage.
     const int offX = (cellW - w) / 2;
-    const int offY = (font->cellHeight - h) / 2;
+    const int offY = (face->cellH - h) / 2;
     SDL_LockSurface(argb);
     for (int y = 0; y < h; ++y) {
         const uint32_t* from = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(argb->pixels) + size_t(y) * size_t(argb->pitch));
-        uint8_t* to = font->atlasBits + size_t(font->atlasY + offY + y) * kAtlasWidth + size_t(font->atlasX + offX);
+        uint8_t* to = face->atlasBits + size_t(face->atlasY + offY + y) * kAtlasWidth + size_t(face->atlasX + offX);
         for (int x = 0; x < w; ++x) to[x] = uint8_t(from[x] >> 24);
     }
     SDL_UnlockSurface(argb);
     SDL_FreeSurface(argb);
-    slot->atlas = {font->atlasX, font->atlasY, font->atlasX + cellW, font->atlasY + font->cellHeight};
-    font->atlasX += cellW;
-    font->atlasRowHeight = font->cellHeight;
+    slot->atlas = {face->atlasX, face->atlasY, face->atlasX + cellW, face->atlasY + face->cellH};
+    face->atlasX += cellW;
+    face->atlasRowHeight = face->cellH;
     slot->blank = false;
+}
+
+int Round(double v) { return int(std::floor(v + 0.5)); }
+
+// The face for a target's scale: the font's own at 1, else one rasterised from the font at the
+// scaled size (at 2x a 24-pixel cell's glyph comes from a 48-pixel font), remade when the
+// scale changes. Null when no face could be made there.
+FontFace* FaceAt(PlatFont* font, double sx, double sy) {
+    if (sx == 1.0 && sy == 1.0) return &font->base;
+    const double scale = sx < sy ? sx : sy;
+    if (font->scaled && font->scaled->scale == scale) return font->scaled->ttf ? font->scaled : nullptr;
+    if (font->scaled) {
+        CloseFace(font->scaled);
+        delete font->scaled;
+    }
+    font->scaled = new FontFace();
+    FontFace* face = font->scaled;
+    face->scale = scale;
+    face->cellW = Round(font->cellWidth * scale);
+    face->cellH = Round(font->cellHeight * scale);
+    int size = 0;
+    face->ttf = OpenSized(font->path, face->cellH, face->cellW, font->italic, &size);
+    face->atlasMaxHeight = 8192;
+    return face->ttf ? face : nullptr;
 }
 
 }  // namespace
@@ -157,36 +233,33 @@ PlatFont* PlatCreateFont(int height, int width, bool italic, const char* faceSji
         if (TTF_Init() != 0) return nullptr;
         s_ttfStarted = true;
     }
-    // The largest size whose line fits the cell height and whose full-width glyph fits
-    // two cells: the glyphs keep their shape instead of being squeezed.
-    int size = height;
-    if (size > 2 * width) size = 2 * width;
-    TTF_Font* ttf = TTF_OpenFont(path, size);
-    while (ttf && size > 4 && TTF_FontHeight(ttf) > height) {
-        TTF_CloseFont(ttf);
-        ttf = TTF_OpenFont(path, --size);
-    }
+    int size = 0;
+    TTF_Font* ttf = OpenSized(path, height, width, italic, &size);
     if (!ttf) return nullptr;
-    TTF_SetFontHinting(ttf, TTF_HINTING_LIGHT);
-    if (italic) TTF_SetFontStyle(ttf, TTF_STYLE_ITALIC);
     PlatFont* font = new PlatFont();
-    font->ttf = ttf;
+    std::snprintf(font->path, sizeof font->path, "%s", path);
+    font->italic = italic;
     font->cellHeight = height;
     font->cellWidth = width;
     font->drawSize = size;
+    FontFace& base = font->base;
+    base.ttf = ttf;
+    base.scale = 1.0;
+    base.cellW = width;
+    base.cellH = height;
     // Room for kAtlasGlyphs two-byte cells, in a power-of-two height.
     const int perRow = kAtlasWidth / (2 * width);
     const int needed = (kAtlasGlyphs + perRow - 1) / perRow * height;
-    font->atlasHeight = 64;
-    while (font->atlasHeight < needed && font->atlasHeight < 2048) font->atlasHeight *= 2;
+    base.atlasMaxHeight = 64;
+    while (base.atlasMaxHeight < needed && base.atlasMaxHeight < 2048) base.atlasMaxHeight *= 2;
     return font;
 }
 
 void PlatReleaseFont(PlatFont* font) {
     if (!font) return;
-    if (font->atlas) pixman_image_unref(font->atlas);
-    std::free(font->atlasBits);
-    if (font->ttf) TTF_CloseFont(font->ttf);
+    CloseFace(&font->base);
+    CloseFace(font->scaled);
+    delete font->scaled;
     delete font;
 }
 
@@ -208,22 +281,63 @@ void PlatDrawText(PlatFont* font, const char* sjis, int count, const PlatRect& r
     ++g_platFrame.textCount;
 }
 
-void ComposeText(const PlatTextCall& call, const PlatBox& within) {
-    PlatFont* font = call.font;
-    if (!font || !g_plat.canvas) return;
-    if (!font->atlas) {
-        font->atlasBits = static_cast<uint8_t*>(std::calloc(size_t(kAtlasWidth) * size_t(font->atlasHeight), 1));
-        if (!font->atlasBits) return;
-        font->atlas = pixman_image_create_bits(PIXMAN_a8, kAtlasWidth, font->atlasHeight,
-                                               reinterpret_cast<uint32_t*>(font->atlasBits), kAtlasWidth);
-        if (!font->atlas) return;
+bool PlatTextChange(const PlatTextCall& was, const PlatTextCall& now, PlatBox* box) {
+    // Only the same text call with other bytes: anything else changes the whole rectangle.
+    if (!now.font || was.font != now.font || std::memcmp(&was.rect, &now.rect, sizeof was.rect) != 0 ||
+        was.format != now.format || was.argb != now.argb || was.drawIndex != now.drawIndex)
+        return false;
+    static PlatGlyphPlace a[kMaxRecordedTextBytes], b[kMaxRecordedTextBytes];
+    const PlatFont* f = now.font;
+    const int na = PlatLayoutText(f->cellWidth, f->cellHeight, was.bytes, was.length < kMaxRecordedTextBytes ? was.length : kMaxRecordedTextBytes,
+                                  was.rect, was.format, a, kMaxRecordedTextBytes);
+    const int nb = PlatLayoutText(f->cellWidth, f->cellHeight, now.bytes, now.length < kMaxRecordedTextBytes ? now.length : kMaxRecordedTextBytes,
+                                  now.rect, now.format, b, kMaxRecordedTextBytes);
+    // The cells of the glyphs that differ, in either text: typing one more character changes
+    // one cell, not the whole window.
+    bool any = false;
+    const auto unite = [&](const PlatGlyphPlace& p) {
+        const PlatBox c = {p.x, p.y, p.x + f->cellWidth * (p.wide ? 2 : 1), p.y + f->cellHeight};
+        if (!any) *box = c;
+        any = true;
+        box->x0 = c.x0 < box->x0 ? c.x0 : box->x0;
+        box->y0 = c.y0 < box->y0 ? c.y0 : box->y0;
+        box->x1 = c.x1 > box->x1 ? c.x1 : box->x1;
+        box->y1 = c.y1 > box->y1 ? c.y1 : box->y1;
+    };
+    const int n = na > nb ? na : nb;
+    for (int i = 0; i < n; ++i) {
+        if (i < na && i < nb && a[i].x == b[i].x && a[i].y == b[i].y && a[i].code == b[i].code && a[i].wide == b[i].wide)
+            continue;
+        if (i < na) unite(a[i]);
+        if (i < nb) unite(b[i]);
     }
+    if (!any) *box = {0, 0, 0, 0};
+    // Within the rectangle, where the text is clipped.
+    const PlatRect& r = now.rect;
+    box->x0 = box->x0 > r.left ? box->x0 : r.left;
+    box->y0 = box->y0 > r.top ? box->y0 : r.top;
+    box->x1 = box->x1 < r.right ? box->x1 : r.right;
+    box->y1 = box->y1 < r.bottom ? box->y1 : r.bottom;
+    if (box->x1 < box->x0) box->x1 = box->x0;
+    if (box->y1 < box->y0) box->y1 = box->y0;
+    return true;
+}
+
+void ComposeText(const PlatTextCall& call, const PlatBox& within, const PlatTarget& target) {
+    PlatFont* font = call.font;
+    if (!font || !target.image) return;
+    FontFace* face = FaceAt(font, target.sx, target.sy);
+    if (!face) return;
     const PlatRect& rect = call.rect;
-    PlatBox clip = {rect.left > within.x0 ? rect.left : within.x0, rect.top > within.y0 ? rect.top : within.y0,
-                    rect.right < within.x1 ? rect.right : within.x1, rect.bottom < within.y1 ? rect.bottom : within.y1};
+    // The rectangle in target pixels; a game pixel's edges round to the nearest target edge.
+    const double sx = target.sx, sy = target.sy;
+    const PlatBox r = {Round(rect.left * sx), Round(rect.top * sy), Round(rect.right * sx), Round(rect.bottom * sy)};
+    PlatBox clip = {r.x0 > within.x0 ? r.x0 : within.x0, r.y0 > within.y0 ? r.y0 : within.y0,
+                    r.x1 < within.x1 ? r.x1 : within.x1, r.y1 < within.y1 ? r.y1 : within.y1};
     if (clip.x1 <= clip.x0 || clip.y1 <= clip.y0) return;
     static PlatGlyphPlace places[kMaxRecordedTextBytes];
     const int length = call.length < kMaxRecordedTextBytes ? call.length : kMaxRecordedTextBytes;
+    // Laid out in the game's cells, placed where those cells fall in the target.
     const int placed = PlatLayoutText(font->cellWidth, font->cellHeight, call.bytes, length, rect, call.format,
                                       places, kMaxRecordedTextBytes);
     // The text colour, premultiplied, as the one pixel of a repeating image.
@@ -232,30 +346,35 @@ void ComposeText(const PlatTextCall& call, const PlatBox& within) {
     g_plat.colourBits = a << 24 | mul((argb >> 16) & 0xff) << 16 | mul((argb >> 8) & 0xff) << 8 | mul(argb & 0xff);
     // The glyphs' coverage is gathered into one mask over the clip, then the colour is laid
     // through it in one go: one composite for the text instead of one per character.
+    const size_t stride = size_t(target.w);
     for (int y = clip.y0; y < clip.y1; ++y)
-        std::memset(g_plat.coverage + size_t(y) * size_t(g_plat.width) + clip.x0, 0, size_t(clip.x1 - clip.x0));
+        std::memset(target.coverage + size_t(y) * stride + clip.x0, 0, size_t(clip.x1 - clip.x0));
     bool any = false;
     for (int i = 0; i < placed; ++i) {
         // Only the glyphs that touch the composed area are drawn (and rasterised, once).
-        const int cellW = font->cellWidth * (places[i].wide ? 2 : 1);
-        int x0 = places[i].x, y0 = places[i].y, x1 = x0 + cellW, y1 = y0 + font->cellHeight;
+        const int cells = places[i].wide ? 2 : 1;
+        const int px = Round(places[i].x * sx), py = Round(places[i].y * sy);
+        int x0 = px, y0 = py;
+        int x1 = Round((places[i].x + font->cellWidth * cells) * sx), y1 = Round((places[i].y + font->cellHeight) * sy);
+        if (x1 > px + face->cellW * cells) x1 = px + face->cellW * cells;
+        if (y1 > py + face->cellH) y1 = py + face->cellH;
         x0 = x0 > clip.x0 ? x0 : clip.x0;
         y0 = y0 > clip.y0 ? y0 : clip.y0;
         x1 = x1 < clip.x1 ? x1 : clip.x1;
         y1 = y1 < clip.y1 ? y1 : clip.y1;
         if (x1 <= x0 || y1 <= y0) continue;
-        GlyphSlot* slot = FindGlyph(font, places[i].code);
+        GlyphSlot* slot = FindGlyph(face, places[i].code);
         if (!slot) continue;
-        if (!slot->ready) Rasterise(font, slot, places[i].wide);
+        if (!slot->ready) Rasterise(face, slot, places[i].wide);
         if (slot->blank) continue;
         // Cells never overlap: each glyph's coverage is copied into its own cell.
-        const int ax = slot->atlas.x0 + (x0 - places[i].x), ay = slot->atlas.y0 + (y0 - places[i].y);
+        const int ax = slot->atlas.x0 + (x0 - px), ay = slot->atlas.y0 + (y0 - py);
         for (int y = y0; y < y1; ++y)
-            std::memcpy(g_plat.coverage + size_t(y) * size_t(g_plat.width) + x0,
-                        font->atlasBits + size_t(ay + y - y0) * kAtlasWidth + ax, size_t(x1 - x0));
+            std::memcpy(target.coverage + size_t(y) * stride + x0, face->atlasBits + size_t(ay + y - y0) * kAtlasWidth + ax,
+                        size_t(x1 - x0));
         any = true;
     }
     if (!any) return;
-    pixman_image_composite32(PIXMAN_OP_OVER, g_plat.colourImage, g_plat.coverageImage, g_plat.canvas, 0, 0, clip.x0,
+    pixman_image_composite32(PIXMAN_OP_OVER, g_plat.colourImage, target.coverageImage, target.image, 0, 0, clip.x0,
                              clip.y0, clip.x0, clip.y0, clip.x1 - clip.x0, clip.y1 - clip.y0);
 }

@@ -3,6 +3,7 @@
 // the message-box log, render counts and the benchmarks' switches. Game code never includes it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/platform.h"
@@ -43,7 +44,8 @@ struct PlatRenderCounts {
     long full;
     long partial;
     long skipped;
-    long dirtyPixels;  // pixels redrawn by partial frames
+    long dirtyPixels;  // target pixels redrawn by partial frames
+    long viaLow;       // frames composed at 1x and scaled into the window (whole-screen motion)
 };
 PlatRenderCounts PlatRenderStats();
 
@@ -68,16 +70,25 @@ void PlatPostInputEvent(PlatInputEventKind kind, int x, int y, int buttonOrKey);
 void PlatSetRenderFrame(bool render);
 // For the benchmarks: every frame composed in full, and frames not held to 60 a second.
 void PlatSetFullRedraw(bool full);
+// Whether large upright pictures in a scaled window are drawn from copies scaled once (the
+// default) or filtered at every draw; and how many bytes those copies hold now.
+void PlatSetScaledCopies(bool enabled);
+size_t PlatScaledCopyBytes();
 void PlatSetUnpaced(bool unpaced);
 // Composes the frame last recorded again, in full, straight from the record: the pixel cost
 // of a frame without any game code.
 void PlatReplayLastFrame();
-// Writes the composed screen (800 x 600, whatever the window's size) as a PNG; false on failure.
+// Writes the composed screen as a PNG, at the size it has in the window (800 x 600 at scale
+// 1); false on failure.
 bool PlatSaveScreenshot(const char* utf8Path);
-// Reads one pixel (ARGB) of the composed screen.
+// Reads one pixel (ARGB) of the composed screen at a game pixel (its centre, when scaled).
 uint32_t PlatReadPixel(int x, int y);
-// The composed screen itself, 800 x 600 ARGB rows; null before the window.
+// A copy of the composed screen, opaque ARGB rows at the size it has in the window (800 x 600
+// at scale 1; PlatWindowGeometry gives the view's size); null before the window.
 const uint32_t* PlatCanvasPixels();
+// Composes the frame last recorded again, in full, at the game's own 800 x 600 into a canvas of
+// its own, and returns those pixels (opaque ARGB rows of 800).
+const uint32_t* PlatComposeLastFrameAt1x();
 // Benchmarks: the window made this size (the offscreen one too), and the whole screen shown
 // in it again.
 void PlatSetWindowSize(int width, int height);

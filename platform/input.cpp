@@ -90,7 +90,10 @@ void PlatNoteInputEvent(const SDL_Event& e) {
             if (!OurWindow(e.button.windowID)) break;
             PlatWindowToGame(e.button.x, e.button.y, &s_mouseX, &s_mouseY);
             const int b = ButtonIndex(e.button.button);
-            if (b >= 0 && HasFocus()) s_buttonsPressed[b] = 0x80;
+            if (b >= 0 && HasFocus()) {
+                s_buttonsPressed[b] = 0x80;
+                g_plat.pressPending = true;
+            }
             break;
         }
         case SDL_MOUSEBUTTONUP:
@@ -107,6 +110,7 @@ void PlatNoteInputEvent(const SDL_Event& e) {
                 break;
             }
             s_keysHeld[k] = s_keysPressed[k] = 0x80;
+            if (!e.key.repeat) g_plat.pressPending = true;
             break;
         }
         case SDL_KEYUP: {
@@ -144,6 +148,7 @@ void PlatNoteInputEvent(const SDL_Event& e) {
 }
 
 void PlatReadKeyboard(uint8_t keys[256]) {
+    g_plat.pressPending = false;
     if (g_plat.scripted) {
         std::memcpy(keys, g_plat.scriptedKeys, 256);
         return;
@@ -156,6 +161,7 @@ void PlatReadKeyboard(uint8_t keys[256]) {
 }
 
 void PlatReadMouse(int* x, int* y, uint8_t buttons[4]) {
+    g_plat.pressPending = false;
     if (g_plat.scripted) {
         *x = g_plat.scriptedX;
         *y = g_plat.scriptedY;

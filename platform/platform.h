@@ -12,7 +12,7 @@
 // A vertex already in screen space: back-buffer pixels minus 0.5, as the quads keep them.
 struct ScreenVertex {
     float x, y, z, rhw;
-    uint32_t diffuse;  // ARGB; the alpha fades the picture, the colour bits modulate it
+    uint32_t diffuse;  // ARGB; the alpha fades the picture (the colour bits are always white)
     float u, v;        // 0..1 across the whole picture
 };
 
@@ -40,10 +40,15 @@ void PlatShutdown();
 // runs, the script's clock.
 uint32_t PlatMilliseconds();
 void PlatSleep(uint32_t ms);
+// Between two frames of the loop: waits until the next frame is due (60 a second), or starts
+// it early when a button or key goes down; followAtOnce (the frame just run saw a fresh press)
+// starts it at once. At most two frames ahead of the schedule, so the pace stays 60 a second.
+// Returns at once in scripted runs.
+void PlatWaitForNextFrame(bool followAtOnce);
 
 // ---- drawing ---------------------------------------------------------------------------
 
-// Opens and closes one frame: clear to the colour, draw, present at a steady 60 per second.
+// Opens and closes one frame: clear to the colour, draw, present (PlatWaitForNextFrame paces).
 // Frames are composed on the CPU into an 800 x 600 screen and shown scaled into the window.
 void PlatBeginFrame(uint32_t clearArgb);
 // Without present, the frame is closed but not shown (an abandoned frame).
@@ -63,6 +68,10 @@ PlatPicture* PlatDecodePicture(const uint8_t* data, size_t length);
 // Makes the texture and frees the picture; null (picture freed) on failure.
 PlatTexture* PlatTextureFromPicture(PlatPicture* picture);
 void PlatFreePicture(PlatPicture* picture);
+// A smaller copy of the whole picture, width x height, each pixel the average of the pixels it
+// covers (a bilinear draw at a tenth of the size would skip most of them). Frees the picture
+// given; null (picture freed) on failure.
+PlatPicture* PlatShrinkPicture(PlatPicture* picture, int width, int height);
 
 // One job at a time on a helper thread: start-up work that can overlap opening the window.
 // The job must not touch the window, the renderer or message boxes.
@@ -95,14 +104,21 @@ void PlatDrawText(PlatFont* font, const char* sjis, int count, const PlatRect& r
 // Key numbers are the PC keyboard's set-1 scan codes (Escape 0x01, F1 0x3B).
 enum : uint8_t {
     kKeyEscape = 0x01,
+    kKeyBackspace = 0x0E,
+    kKeyP = 0x19,
     kKeyReturn = 0x1C,
     kKeyLeftCtrl = 0x1D,
     kKeyA = 0x1E,
+    kKeyM = 0x32,
     kKeyLeftAlt = 0x38,
     kKeySpace = 0x39,
     kKeyF1 = 0x3B,
     kKeyRightCtrl = 0x9D,
+    kKeyArrowUp = 0xC8,
     kKeyPageUp = 0xC9,
+    kKeyArrowLeft = 0xCB,
+    kKeyArrowRight = 0xCD,
+    kKeyArrowDown = 0xD0,
     kKeyPageDown = 0xD1,
 };
 

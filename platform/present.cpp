@@ -22,9 +22,12 @@ pixman_format_code_t PixmanFormatOf(Uint32 sdl) {
     }
 }
 
-void ReleaseSurfaceImage() {
-    if (g_plat.surfaceImage) pixman_image_unref(g_plat.surfaceImage);
-    g_plat.surfaceImage = nullptr;
+// Only 32-bit pixels with red in the third byte are composed into directly; other windows
+// show the low target through pixman's conversion.
+bool ComposableFormat(Uint32 sdl) { return sdl == SDL_PIXELFORMAT_ARGB8888 || sdl == SDL_PIXELFORMAT_RGB888; }
+
+void ReleaseSurface() {
+    PlatDropTarget(&g_plat.screen, false);
     g_plat.surface = nullptr;  // owned by the window
 }
 
@@ -39,20 +42,16 @@ void PlaceView(int windowW, int windowH) {
     if (vw < 1) vw = 1;
     if (vh < 1) vh = 1;
     g_plat.view = {(windowW - vw) / 2, (windowH - vh) / 2, (windowW - vw) / 2 + vw, (windowH - vh) / 2 + vh};
-    // Window pixels to screen pixels, sampled bilinearly.
+    // View pixels to low-target pixels, sampled bilinearly.
+    if (!g_plat.lowSource) return;
     pixman_f_transform f;
     pixman_f_transform_init_identity(&f);
-    const double sx = double(w) / vw, sy = double(h) / vh;
-    f.m[0][0] = sx;
-    f.m[0][2] = -g_plat.view.x0 * sx;
-    f.m[1][1] = sy;
-    f.m[1][2] = -g_plat.view.y0 * sy;
+    f.m[0][0] = double(w) / vw;
+    f.m[1][1] = double(h) / vh;
     pixman_transform_t t;
     pixman_transform_from_pixman_f_transform(&t, &f);
-    pixman_image_set_transform(g_plat.canvasSource, &t);
+    pixman_image_set_transform(g_plat.lowSource, &t);
 }
-
-bool ScaledView() { return g_plat.view.x1 - g_plat.view.x0 != g_plat.width || g_plat.view.y1 - g_plat.view.y0 != g_plat.height; }
 
 bool StartFallbackRenderer(int windowW, int windowH) {
     if (!g_plat.fallbackRenderer) {
@@ -69,81 +68,89 @@ bool StartFallbackRenderer(int windowW, int windowH) {
     return true;
 }
 
-// Fetches the window's pixels again after a change of size, and clears the bars.
+// Fetches the window's pixels again after a change of size or state: the view placed anew,
+// the bars cleared, and the screen target pointed at the view's part of the pixels.
 bool RefreshSurface() {
-    ReleaseSurfaceImage();
+    ReleaseSurface();
     g_plat.surfaceStale = false;
+    g_plat.redrawAll = true;
+    g_plat.presentWhole = true;
     int ww = 0, wh = 0;
     SDL_GetWindowSize(g_plat.window, &ww, &wh);
     if (g_plat.fallbackRenderer) return StartFallbackRenderer(ww, wh);
     SDL_Surface* s = SDL_GetWindowSurface(g_plat.window);
-    const pixman_format_code_t format = s ? PixmanFormatOf(s->format->format) : pixman_format_code_t(0);
-    if (!s || !format) return StartFallbackRenderer(ww, wh);
+    if (!s || !PixmanFormatOf(s->format->format)) return StartFallbackRenderer(ww, wh);
     g_plat.surface = s;
-    g_plat.surfaceImage = pixman_image_create_bits(format, s->w, s->h, static_cast<uint32_t*>(s->pixels), s->pitch);
-    if (!g_plat.surfaceImage) return false;
     PlaceView(s->w, s->h);
     SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
-    return true;
+    if (!ComposableFormat(s->format->format) || (s->pitch & 3)) return true;  // through the low target
+    const PlatBox& v = g_plat.view;
+    uint32_t* first = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + size_t(v.y0) * size_t(s->pitch)) + v.x0;
+    const int vw = v.x1 - v.x0, vh = v.y1 - v.y0;
+    // A view of exactly 800 x 600 composes at scale 1, as the game's own pixels.
+    const double sx = vw == g_plat.width ? 1.0 : double(vw) / g_plat.width;
+    const double sy = vh == g_plat.height ? 1.0 : double(vh) / g_plat.height;
+    return PlatSetTarget(&g_plat.screen, first, s->pitch / 4, vw, vh, PixmanFormatOf(s->format->format), sx, sy);
+}
+
+// The window rectangle of a box of view pixels.
+SDL_Rect WindowRect(const PlatBox& b) { return {g_plat.view.x0 + b.x0, g_plat.view.y0 + b.y0, b.x1 - b.x0, b.y1 - b.y0}; }
+
+void Update(const SDL_Rect& r) {
+    if (g_plat.presentWhole) {
+        SDL_UpdateWindowSurface(g_plat.window);  // the bars too
+        g_plat.presentWhole = false;
+    } else if (r.w > 0 && r.h > 0) {
+        SDL_UpdateWindowSurfaceRects(g_plat.window, &r, 1);
+    }
 }
 
 }  // namespace
 
-void PlatPresent(const PlatBox& changed) {
-    if (!g_plat.window) return;
+bool PlatPrepareScreen() {
+    if (!g_plat.window) return false;
+    // Shown with its first frame: showing makes the pixels stale, so it comes first.
     PlatShowWindow();
-    PlatBox box = changed;
-    bool whole = false;
-    if (g_plat.surfaceStale || (!g_plat.surfaceImage && !g_plat.fallbackRenderer)) {
-        if (!RefreshSurface()) return;
-        // A new surface shows nothing yet: the whole screen and its bars this time.
-        box = {0, 0, g_plat.width, g_plat.height};
-        whole = true;
-    }
+    if (g_plat.surfaceStale || (!g_plat.surface && !g_plat.fallbackRenderer)) return RefreshSurface();
+    return true;
+}
+
+void PlatShowScreen(const PlatBox& box) {
+    Update(WindowRect(box));
+}
+
+void PlatShowLow() {
+    const PlatTarget& low = g_plat.low;
     if (g_plat.fallbackRenderer) {
-        const SDL_Rect r = {box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
-        SDL_UpdateTexture(g_plat.fallbackTexture, &r, g_plat.canvasPixels + box.y0 * g_plat.width + box.x0,
-                          g_plat.width * 4);
-        const SDL_Rect view = {g_plat.view.x0, g_plat.view.y0, g_plat.view.x1 - g_plat.view.x0,
-                               g_plat.view.y1 - g_plat.view.y0};
+        SDL_UpdateTexture(g_plat.fallbackTexture, nullptr, low.pixels, low.stride * 4);
+        const SDL_Rect view = WindowRect({0, 0, g_plat.view.x1 - g_plat.view.x0, g_plat.view.y1 - g_plat.view.y0});
         SDL_SetRenderDrawColor(g_plat.fallbackRenderer, 0, 0, 0, 255);
         SDL_RenderClear(g_plat.fallbackRenderer);
         SDL_RenderCopy(g_plat.fallbackRenderer, g_plat.fallbackTexture, nullptr, &view);
         SDL_RenderPresent(g_plat.fallbackRenderer);
         return;
     }
-    SDL_Rect r;
-    if (!ScaledView()) {
-        // An exact copy.
-        r = {g_plat.view.x0 + box.x0, g_plat.view.y0 + box.y0, box.x1 - box.x0, box.y1 - box.y0};
-        pixman_image_composite32(PIXMAN_OP_SRC, g_plat.canvas, nullptr, g_plat.surfaceImage, box.x0, box.y0, 0, 0,
-                                 r.x, r.y, r.w, r.h);
+    SDL_Surface* s = g_plat.surface;
+    if (!s) return;
+    pixman_image_t* dest = pixman_image_create_bits(PixmanFormatOf(s->format->format), s->w, s->h,
+                                                    static_cast<uint32_t*>(s->pixels), s->pitch);
+    if (!dest) return;
+    const PlatBox& v = g_plat.view;
+    const int vw = v.x1 - v.x0, vh = v.y1 - v.y0;
+    if (vw == g_plat.width && vh == g_plat.height) {
+        pixman_image_composite32(PIXMAN_OP_SRC, low.image, nullptr, dest, 0, 0, 0, 0, v.x0, v.y0, vw, vh);
     } else {
-        // The window pixels the box reaches, with one of margin for the filter.
-        const double sx = double(g_plat.view.x1 - g_plat.view.x0) / g_plat.width;
-        const double sy = double(g_plat.view.y1 - g_plat.view.y0) / g_plat.height;
-        int x0 = g_plat.view.x0 + int(std::floor(box.x0 * sx)) - 1, y0 = g_plat.view.y0 + int(std::floor(box.y0 * sy)) - 1;
-        int x1 = g_plat.view.x0 + int(std::ceil(box.x1 * sx)) + 1, y1 = g_plat.view.y0 + int(std::ceil(box.y1 * sy)) + 1;
-        x0 = x0 < g_plat.view.x0 ? g_plat.view.x0 : x0;
-        y0 = y0 < g_plat.view.y0 ? g_plat.view.y0 : y0;
-        x1 = x1 > g_plat.view.x1 ? g_plat.view.x1 : x1;
-        y1 = y1 > g_plat.view.y1 ? g_plat.view.y1 : y1;
-        if (x1 <= x0 || y1 <= y0) return;
-        r = {x0, y0, x1 - x0, y1 - y0};
-        pixman_image_composite32(PIXMAN_OP_SRC, g_plat.canvasSource, nullptr, g_plat.surfaceImage, x0, y0, 0, 0, x0,
-                                 y0, r.w, r.h);
+        // The source's transform maps view pixels to low ones: the view's origin is added here.
+        pixman_image_composite32(PIXMAN_OP_SRC, g_plat.lowSource, nullptr, dest, 0, 0, 0, 0, v.x0, v.y0, vw, vh);
     }
-    if (whole) {
-        SDL_UpdateWindowSurface(g_plat.window);  // the bars too
-    } else {
-        SDL_UpdateWindowSurfaceRects(g_plat.window, &r, 1);
-    }
+    pixman_image_unref(dest);
+    Update(WindowRect({0, 0, vw, vh}));
 }
 
 void PlatStopPresenter() {
-    ReleaseSurfaceImage();
-    if (g_plat.canvasSource) pixman_image_unref(g_plat.canvasSource);
-    g_plat.canvasSource = nullptr;
+    ReleaseSurface();
+    if (g_plat.lowSource) pixman_image_unref(g_plat.lowSource);
+    g_plat.lowSource = nullptr;
     if (g_plat.fallbackTexture) SDL_DestroyTexture(g_plat.fallbackTexture);
     g_plat.fallbackTexture = nullptr;
     if (g_plat.fallbackRenderer) SDL_DestroyRenderer(g_plat.fallbackRenderer);
@@ -151,11 +158,13 @@ void PlatStopPresenter() {
 }
 
 bool PlatStartPresenter() {
-    g_plat.canvasSource = pixman_image_create_bits(PIXMAN_a8r8g8b8, g_plat.width, g_plat.height, g_plat.canvasPixels,
-                                                   g_plat.width * 4);
-    if (!g_plat.canvasSource) return false;
-    pixman_image_set_filter(g_plat.canvasSource, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-    pixman_image_set_repeat(g_plat.canvasSource, PIXMAN_REPEAT_PAD);
+    // The low target's pixels are made now: its scaled source stays valid for the run.
+    if (!PlatEnsureLowTarget()) return false;
+    g_plat.lowSource = pixman_image_create_bits(PIXMAN_a8r8g8b8, g_plat.width, g_plat.height, g_plat.low.pixels,
+                                                g_plat.width * 4);
+    if (!g_plat.lowSource) return false;
+    pixman_image_set_filter(g_plat.lowSource, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    pixman_image_set_repeat(g_plat.lowSource, PIXMAN_REPEAT_PAD);
     g_plat.surfaceStale = true;
     return true;
 }
@@ -209,4 +218,7 @@ void PlatSetWindowSize(int width, int height) {
     g_plat.surfaceStale = true;
 }
 
-void PlatPresentWhole() { PlatPresent({0, 0, g_plat.width, g_plat.height}); }
+void PlatPresentWhole() {
+    if (g_plat.screen.image) PlatShowScreen({0, 0, g_plat.screen.w, g_plat.screen.h});
+    else if (g_plat.low.image) PlatShowLow();
+}

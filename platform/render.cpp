@@ -2,6 +2,7 @@
 // CPU into the 800 x 600 canvas, only where it differs from the frame before.
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,12 +10,11 @@
 #include <ctime>
 #include <initializer_list>
 #include <thread>
+#include <vector>
 
 #include "platform/plat_local.h"
 
 PlatFrameRecord g_platFrame;
-
-void PlatWaitForFrameDeadline();  // window.cpp
 
 namespace {
 
@@ -85,13 +85,6 @@ bool PlatImageInfo(const uint8_t* data, size_t length, int* width, int* height) 
     *height = int(h);
     return true;
 }
-
-struct PlatPicture {
-    SDL_Surface* argb;  // premultiplied ARGB, only the visible part of a mostly transparent picture
-    int fullW, fullH;   // the whole picture's size
-    int cropX, cropY;   // where the kept part lies in it
-    bool opaque;        // no see-through pixel
-};
 
 void PlatFreePicture(PlatPicture* picture) {
     if (!picture) return;
@@ -203,6 +196,7 @@ PlatTexture* PlatTextureFromPicture(PlatPicture* picture) {
 
 void PlatReleaseTexture(PlatTexture* texture) {
     if (!texture) return;
+    PlatDropScaledCopy(texture);
     ++g_plat.textureEpoch;
     pixman_image_unref(texture->image);
     SDL_FreeSurface(texture->pixels);
@@ -237,17 +231,11 @@ bool PlatStartCanvas(int width, int height) {
     PlatStopCanvas();
     g_plat.width = width;
     g_plat.height = height;
-    const size_t pixels = size_t(width) * size_t(height);
-    g_plat.canvasPixels = static_cast<uint32_t*>(std::calloc(pixels, 4));
-    g_plat.coverage = static_cast<uint8_t*>(std::calloc(pixels, 1));
-    if (!g_plat.canvasPixels || !g_plat.coverage) return false;
-    g_plat.canvas = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, g_plat.canvasPixels, width * 4);
-    g_plat.coverageImage = pixman_image_create_bits(PIXMAN_a8, width, height, reinterpret_cast<uint32_t*>(g_plat.coverage), width);
     // One-pixel repeating images stand for a solid alpha and a solid text colour: changing
     // their pixel costs nothing, where a solid fill per draw would allocate.
     g_plat.alphaImage = pixman_image_create_bits(PIXMAN_a8, 1, 1, &g_plat.alphaBits, 4);
     g_plat.colourImage = pixman_image_create_bits(PIXMAN_a8r8g8b8, 1, 1, &g_plat.colourBits, 4);
-    if (!g_plat.canvas || !g_plat.coverageImage || !g_plat.alphaImage || !g_plat.colourImage) return false;
+    if (!g_plat.alphaImage || !g_plat.colourImage) return false;
     pixman_image_set_repeat(g_plat.alphaImage, PIXMAN_REPEAT_NORMAL);
     pixman_image_set_repeat(g_plat.colourImage, PIXMAN_REPEAT_NORMAL);
     g_plat.redrawAll = true;
@@ -255,14 +243,58 @@ bool PlatStartCanvas(int width, int height) {
 }
 
 void PlatStopCanvas() {
-    for (pixman_image_t** image : {&g_plat.canvas, &g_plat.coverageImage, &g_plat.alphaImage, &g_plat.colourImage}) {
+    for (pixman_image_t** image : {&g_plat.alphaImage, &g_plat.colourImage}) {
         if (*image) pixman_image_unref(*image);
         *image = nullptr;
     }
-    std::free(g_plat.canvasPixels);
-    g_plat.canvasPixels = nullptr;
-    std::free(g_plat.coverage);
-    g_plat.coverage = nullptr;
+    PlatDropTarget(&g_plat.screen, false);
+    PlatDropTarget(&g_plat.low, true);
+}
+
+bool PlatSetTarget(PlatTarget* t, uint32_t* pixels, int stride, int w, int h, pixman_format_code_t format, double sx,
+                   double sy) {
+    if (t->image) pixman_image_unref(t->image);
+    t->image = nullptr;
+    const size_t need = size_t(w) * size_t(h);
+    if (need > t->coverageSize) {
+        if (t->coverageImage) pixman_image_unref(t->coverageImage);
+        t->coverageImage = nullptr;
+        std::free(t->coverage);
+        t->coverage = static_cast<uint8_t*>(std::calloc(need, 1));
+        t->coverageSize = t->coverage ? need : 0;
+        if (!t->coverage) return false;
+    }
+    // The mask's rows are the target's width: remade whenever the size changes.
+    if (t->coverageImage) pixman_image_unref(t->coverageImage);
+    t->coverageImage = pixman_image_create_bits(PIXMAN_a8, w, h, reinterpret_cast<uint32_t*>(t->coverage), w);
+    t->image = pixman_image_create_bits(format, w, h, pixels, stride * 4);
+    t->pixels = pixels;
+    t->stride = stride;
+    t->w = w;
+    t->h = h;
+    t->sx = sx;
+    t->sy = sy;
+    return t->image && t->coverageImage;
+}
+
+void PlatDropTarget(PlatTarget* t, bool freePixels) {
+    if (t->image) pixman_image_unref(t->image);
+    if (t->coverageImage) pixman_image_unref(t->coverageImage);
+    if (freePixels) std::free(t->pixels);
+    std::free(t->coverage);
+    *t = PlatTarget{};
+}
+
+bool PlatEnsureLowTarget() {
+    if (g_plat.low.image) return true;
+    uint32_t* pixels = static_cast<uint32_t*>(std::calloc(size_t(g_plat.width) * size_t(g_plat.height), 4));
+    if (!pixels) return false;
+    if (!PlatSetTarget(&g_plat.low, pixels, g_plat.width, g_plat.width, g_plat.height, PIXMAN_a8r8g8b8, 1.0, 1.0)) {
+        PlatDropTarget(&g_plat.low, true);
+        std::free(pixels);
+        return false;
+    }
+    return true;
 }
 
 namespace {
@@ -274,7 +306,7 @@ uint32_t s_shownEpoch;
 bool s_shownValid;
 PlatRenderCounts s_counts;
 
-bool Drawing() { return g_plat.canvas && (!g_plat.scripted || g_plat.renderFrame); }
+bool Drawing() { return g_plat.window && g_plat.alphaImage && (!g_plat.scripted || g_plat.renderFrame); }
 
 PlatBox Intersect(const PlatBox& a, const PlatBox& b) {
     PlatBox r = {a.x0 > b.x0 ? a.x0 : b.x0, a.y0 > b.y0 ? a.y0 : b.y0, a.x1 < b.x1 ? a.x1 : b.x1,
@@ -301,16 +333,27 @@ void Unite(PlatBox* r, bool* any, const PlatBox& b) {
 
 int Clamp(double v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : int(v); }
 
-// A quad in pixel-edge coordinates: the game keeps its vertices half a pixel up and left.
+bool Unscaled(const PlatTarget& t) { return t.sx == 1.0 && t.sy == 1.0; }
+
+// A box of game pixels as target pixels: all that a quad or text inside it can touch there.
+PlatBox ToTarget(const PlatBox& g, const PlatTarget& t) {
+    if (Unscaled(t)) return Intersect(g, {0, 0, t.w, t.h});
+    const PlatBox b = {int(std::floor(g.x0 * t.sx)) - 1, int(std::floor(g.y0 * t.sy)) - 1,
+                       int(std::ceil(g.x1 * t.sx)) + 1, int(std::ceil(g.y1 * t.sy)) + 1};
+    return Intersect(b, {0, 0, t.w, t.h});
+}
+
+// A quad in pixel-edge coordinates of a target: the game keeps its vertices half a pixel up
+// and left, in its own 800 x 600 pixels.
 struct Corners {
     double x[4], y[4];
 };
 
-Corners CornersOf(const PlatDrawCall& c) {
+Corners CornersOf(const PlatDrawCall& c, double sx, double sy) {
     Corners k;
     for (int i = 0; i < 4; ++i) {
-        k.x[i] = double(c.vertices[i].x) + 0.5;
-        k.y[i] = double(c.vertices[i].y) + 0.5;
+        k.x[i] = (double(c.vertices[i].x) + 0.5) * sx;
+        k.y[i] = (double(c.vertices[i].y) + 0.5) * sy;
     }
     return k;
 }
@@ -336,10 +379,10 @@ bool AxisAligned(const Corners& k) {
 
 // Marks the pixels whose centre lies inside the convex quad with the draw's alpha, row by row,
 // inside the box: hard edges, as triangles are rasterised.
-void MarkCoverage(const Corners& k, const PlatBox& box, uint8_t alpha) {
-    const int stride = g_plat.width;
+void MarkCoverage(const Corners& k, const PlatBox& box, uint8_t alpha, const PlatTarget& target) {
+    const int stride = target.w;
     for (int y = box.y0; y < box.y1; ++y) {
-        uint8_t* row = g_plat.coverage + size_t(y) * size_t(stride);
+        uint8_t* row = target.coverage + size_t(y) * size_t(stride);
         std::memset(row + box.x0, 0, size_t(box.x1 - box.x0));
         const double cy = y + 0.5;
         // The centre line crosses two edges of a convex quad; the inside lies between.
@@ -358,18 +401,129 @@ void MarkCoverage(const Corners& k, const PlatBox& box, uint8_t alpha) {
     }
 }
 
-// Draws one quad inside the box: the picture mapped onto the quad's corners by the affine map
-// their texture coordinates give, filtered bilinearly (exact at whole-pixel positions), its
-// edges clamped, the vertex alpha as a solid mask.
-void CompositeQuad(const PlatDrawCall& call, const PlatBox& within) {
+// ---- scaled copies: the large pictures of a scaled window, scaled once ----------------------
+
+constexpr size_t kScaledBudget = 16u << 20;  // bytes of scaled copies kept at most
+constexpr int kScaledCopiesMax = 32;
+PlatTexture* s_scaledCopies[kScaledCopiesMax];
+size_t s_scaledBytes;
+uint32_t s_frameCount;
+bool s_scaledCopiesOff;
+
+size_t ScaledBytes(const PlatTexture* t) {
+    return t->scaled ? size_t(pixman_image_get_width(t->scaled)) * size_t(pixman_image_get_height(t->scaled)) * 4 : 0;
+}
+
+}  // namespace
+
+void PlatDropScaledCopy(PlatTexture* t) {
+    if (!t || !t->scaled) return;
+    s_scaledBytes -= ScaledBytes(t);
+    pixman_image_unref(t->scaled);
+    std::free(t->scaledPixels);
+    t->scaled = nullptr;
+    t->scaledPixels = nullptr;
+    for (PlatTexture*& slot : s_scaledCopies)
+        if (slot == t) slot = nullptr;
+}
+
+namespace {
+
+// The picture scaled to w x h (the whole picture's size; only its kept part is made), made
+// bilinearly from its own pixels, or null when it would not fit the budget.
+pixman_image_t* ScaledCopy(PlatTexture* t, int w, int h) {
+    if (t->scaled && t->scaledW == w && t->scaledH == h) {
+        t->scaledUsed = s_frameCount;
+        return t->scaled;
+    }
+    PlatDropScaledCopy(t);
+    const int kw = pixman_image_get_width(t->image), kh = pixman_image_get_height(t->image);
+    const double fx = double(w) / t->width, fy = double(h) / t->height;
+    const int cw = int(std::ceil(kw * fx)), ch = int(std::ceil(kh * fy));
+    const size_t bytes = size_t(cw) * size_t(ch) * 4;
+    if (cw <= 0 || ch <= 0 || bytes > kScaledBudget) return nullptr;
+    // Room: the copies drawn longest ago go first, never one drawn this frame; when even that
+    // would not make room, none goes (the picture is filtered as it is drawn instead).
+    size_t movable = 0;
+    for (const PlatTexture* c : s_scaledCopies)
+        if (c && c->scaledUsed != s_frameCount) movable += ScaledBytes(c);
+    if (s_scaledBytes - movable + bytes > kScaledBudget) return nullptr;
+    while (s_scaledBytes + bytes > kScaledBudget) {
+        PlatTexture* oldest = nullptr;
+        for (PlatTexture* c : s_scaledCopies)
+            if (c && c->scaledUsed != s_frameCount && (!oldest || c->scaledUsed < oldest->scaledUsed)) oldest = c;
+        if (!oldest) return nullptr;
+        PlatDropScaledCopy(oldest);
+    }
+    int slot = 0;
+    while (slot < kScaledCopiesMax && s_scaledCopies[slot]) ++slot;
+    if (slot == kScaledCopiesMax) return nullptr;
+    uint32_t* pixels = static_cast<uint32_t*>(std::malloc(bytes));
+    if (!pixels) return nullptr;
+    pixman_image_t* image = pixman_image_create_bits(PIXMAN_a8r8g8b8, cw, ch, pixels, cw * 4);
+    if (!image) {
+        std::free(pixels);
+        return nullptr;
+    }
+    // Copy pixel (x, y) samples the kept part at ((x + 0.5) / fx - 0.5, ...), as drawing it scaled would.
+    pixman_f_transform f;
+    pixman_f_transform_init_identity(&f);
+    f.m[0][0] = 1.0 / fx;
+    f.m[1][1] = 1.0 / fy;
+    pixman_transform_t fixed;
+    pixman_transform_from_pixman_f_transform(&fixed, &f);
+    pixman_image_set_transform(t->image, &fixed);
+    pixman_image_composite32(PIXMAN_OP_SRC, t->image, nullptr, image, 0, 0, 0, 0, 0, 0, cw, ch);
+    t->scaled = image;
+    t->scaledPixels = pixels;
+    t->scaledW = w;
+    t->scaledH = h;
+    t->scaledUsed = s_frameCount;
+    s_scaledCopies[slot] = t;
+    s_scaledBytes += bytes;
+    return image;
+}
+
+// Draws a large upright picture shown whole in a scaled target from its scaled copy: a copy or
+// a plain blend instead of filtering every pixel again. False when it cannot (then drawn as any
+// quad); the copy is placed on the nearest target pixel.
+bool CompositeScaledCopy(const PlatDrawCall& call, const Corners& k, const PlatBox& within, const PlatTarget& target,
+                         pixman_image_t* mask) {
+    PlatTexture* t = call.texture;
+    const ScreenVertex* v = call.vertices;
+    if (s_scaledCopiesOff || Unscaled(target) || !(k.y[0] == k.y[1] && k.x[0] == k.x[3] && k.x[1] > k.x[0] && k.y[3] > k.y[0])) return false;
+    if (v[0].u != 0.0f || v[0].v != 0.0f || v[1].u != 1.0f || v[3].v != 1.0f || v[1].v != 0.0f || v[3].u != 0.0f)
+        return false;
+    const int w = int(std::lround(k.x[1] - k.x[0])), h = int(std::lround(k.y[3] - k.y[0]));
+    // Small pictures cost little to filter, and a copy per size would churn.
+    if (long(w) * h < 256L * 256L) return false;
+    pixman_image_t* copy = ScaledCopy(t, w, h);
+    if (!copy) return false;
+    const int x0 = int(std::lround(k.x[0])) + int(std::lround(t->cropX * double(w) / t->width));
+    const int y0 = int(std::lround(k.y[0])) + int(std::lround(t->cropY * double(h) / t->height));
+    const PlatBox box =
+        Intersect(within, {x0, y0, x0 + pixman_image_get_width(copy), y0 + pixman_image_get_height(copy)});
+    if (Empty(box)) return true;
+    const pixman_op_t op = (!mask && t->opaque) ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
+    pixman_image_composite32(op, copy, mask, target.image, box.x0 - x0, box.y0 - y0, 0, 0, box.x0, box.y0,
+                             box.x1 - box.x0, box.y1 - box.y0);
+    return true;
+}
+
+// Draws one quad inside the box of target pixels: the picture's own pixels mapped onto the
+// quad's corners by the affine map their texture coordinates give, filtered bilinearly (exact
+// at whole pixels of an unscaled target), its edges clamped, the vertex alpha as a solid mask.
+void CompositeQuad(const PlatDrawCall& call, const PlatBox& within, const PlatTarget& target) {
     const PlatTexture* t = call.texture;
     // An empty slot draws nothing: the scene only shows pictures it has loaded.
     if (!t || !t->image) return;
     const uint8_t alpha = uint8_t(call.vertices[0].diffuse >> 24);
     if (alpha == 0) return;
-    const Corners k = CornersOf(call);
-    const PlatBox box = Intersect(Bounds(k), within);
+    const Corners k = CornersOf(call, target.sx, target.sy);
+    PlatBox box = Intersect(Bounds(k), within);
     if (Empty(box)) return;
+    if (alpha != 255) g_plat.alphaBits = alpha;  // a8 in the first byte of a little-endian word
+    if (CompositeScaledCopy(call, k, box, target, alpha != 255 ? g_plat.alphaImage : nullptr)) return;
     // Destination -> picture pixels, from corners 0, 1 and 3 (the quad is a parallelogram).
     const double ax = k.x[1] - k.x[0], ay = k.y[1] - k.y[0], bx = k.x[3] - k.x[0], by = k.y[3] - k.y[0];
     const double det = ax * by - ay * bx;
@@ -394,6 +548,21 @@ void CompositeQuad(const PlatDrawCall& call, const PlatBox& within) {
     pixman_image_set_transform(t->image, &fixed);
     pixman_image_t* mask = nullptr;
     bool covered = AxisAligned(k);
+    // A mostly transparent picture keeps only its visible part: where the quad shows nothing
+    // else, nothing is composed (the characters' empty sides, the overlays).
+    const int kw = pixman_image_get_width(t->image), kh = pixman_image_get_height(t->image);
+    const bool cropped = kw != t->width || kh != t->height;
+    if (covered && cropped && f.m[0][1] == 0.0 && f.m[1][0] == 0.0 && f.m[0][0] != 0.0 && f.m[1][1] != 0.0) {
+        // Target pixels whose centre samples within one texel of the kept part.
+        const double xa = (-1.0 - f.m[0][2]) / f.m[0][0] - 0.5, xb = (kw + 1.0 - f.m[0][2]) / f.m[0][0] - 0.5;
+        const double ya = (-1.0 - f.m[1][2]) / f.m[1][1] - 0.5, yb = (kh + 1.0 - f.m[1][2]) / f.m[1][1] - 0.5;
+        const PlatBox kept = {Clamp(std::floor(std::min(xa, xb)), -(1 << 20), 1 << 20),
+                              Clamp(std::floor(std::min(ya, yb)), -(1 << 20), 1 << 20),
+                              Clamp(std::ceil(std::max(xa, xb)) + 1, -(1 << 20), 1 << 20),
+                              Clamp(std::ceil(std::max(ya, yb)) + 1, -(1 << 20), 1 << 20)};
+        box = Intersect(box, kept);
+        if (Empty(box)) return;
+    }
     if (!covered) {
         // A turned quad that covers the whole box needs no edges (the swaying corridor).
         const double cx[4] = {box.x0 + 0.5, box.x1 - 0.5, box.x1 - 0.5, box.x0 + 0.5};
@@ -408,30 +577,29 @@ void CompositeQuad(const PlatDrawCall& call, const PlatBox& within) {
         }
     }
     if (!covered) {
-        MarkCoverage(k, box, alpha);
-        mask = g_plat.coverageImage;
+        MarkCoverage(k, box, alpha, target);
+        mask = target.coverageImage;
     } else if (alpha != 255) {
-        g_plat.alphaBits = alpha;  // a8 in the first byte of a little-endian word
         mask = g_plat.alphaImage;
     }
     const pixman_op_t op = (!mask && t->opaque) ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
-    pixman_image_composite32(op, t->image, mask, g_plat.canvas, box.x0, box.y0, box.x0, box.y0, box.x0, box.y0,
+    pixman_image_composite32(op, t->image, mask, target.image, box.x0, box.y0, box.x0, box.y0, box.x0, box.y0,
                              box.x1 - box.x0, box.y1 - box.y0);
 }
 
 // Whether a draw covers the whole box with opaque pixels, so nothing under it shows.
-bool CoversOpaque(const PlatDrawCall& call, const PlatBox& box) {
+bool CoversOpaque(const PlatDrawCall& call, const PlatBox& box, const PlatTarget& target) {
     const PlatTexture* t = call.texture;
     if (!t || !t->image || !t->opaque || (call.vertices[0].diffuse >> 24) != 255) return false;
-    const Corners k = CornersOf(call);
+    const Corners k = CornersOf(call, target.sx, target.sy);
     if (!AxisAligned(k)) return false;
     const PlatBox b = Bounds(k);
     return b.x0 <= box.x0 && b.y0 <= box.y0 && b.x1 >= box.x1 && b.y1 >= box.y1;
 }
 
-void FillBox(const PlatBox& b, uint32_t argb) {
+void FillBox(const PlatBox& b, uint32_t argb, const PlatTarget& target) {
     for (int y = b.y0; y < b.y1; ++y) {
-        uint32_t* row = g_plat.canvasPixels + size_t(y) * size_t(g_plat.width);
+        uint32_t* row = target.pixels + size_t(y) * size_t(target.stride);
         for (int x = b.x0; x < b.x1; ++x) row[x] = argb;
     }
 }
@@ -444,22 +612,25 @@ bool SameText(const PlatTextCall& a, const PlatTextCall& b) {
            std::memcmp(a.bytes, b.bytes, size_t(a.length)) == 0;
 }
 
-PlatBox QuadBox(const PlatDrawCall& c) { return Bounds(CornersOf(c)); }
+PlatBox QuadBox(const PlatDrawCall& c) { return Bounds(CornersOf(c, 1.0, 1.0)); }
 
 PlatBox TextBox(const PlatTextCall& t) { return {t.rect.left, t.rect.top, t.rect.right, t.rect.bottom}; }
 
-// The area to compose: the whole screen when the frames cannot be compared call by call,
-// nothing when they are equal, else the union of what the changed calls cover, before and now.
-bool FindDamage(PlatBox* damage) {
+// The area to compose, in game pixels: the whole screen when the frames cannot be compared call
+// by call, nothing when they are equal, else the union of what the changed calls cover, before
+// and now.
+bool FindDamage(PlatBox* damage, bool* compared) {
     const PlatFrameRecord& now = g_platFrame;
     const PlatBox screen = {0, 0, g_plat.width, g_plat.height};
     *damage = screen;
+    *compared = false;
     bool fits = now.drawCount <= kMaxRecordedDraws && now.textCount <= kMaxRecordedTexts;
     for (int i = 0; fits && i < now.textCount; ++i) fits = now.texts[i].length <= kMaxRecordedTextBytes;
     // Scripted runs compose only some frames; they are compared with the last one composed.
-    if (!fits || !s_shownValid || g_plat.redrawAll || s_shownEpoch != g_plat.textureEpoch || g_plat.fullRedraw || now.clearArgb != s_shown.clearArgb || now.drawCount != s_shown.drawCount ||
-        now.textCount != s_shown.textCount)
+    if (!fits || !s_shownValid || g_plat.redrawAll || s_shownEpoch != g_plat.textureEpoch || g_plat.fullRedraw ||
+        now.clearArgb != s_shown.clearArgb || now.drawCount != s_shown.drawCount || now.textCount != s_shown.textCount)
         return true;
+    *compared = true;
     bool any = false;
     for (int i = 0; i < now.drawCount; ++i) {
         if (SameDraw(now.draws[i], s_shown.draws[i])) continue;
@@ -468,6 +639,11 @@ bool FindDamage(PlatBox* damage) {
     }
     for (int i = 0; i < now.textCount; ++i) {
         if (SameText(now.texts[i], s_shown.texts[i])) continue;
+        PlatBox cells;
+        if (PlatTextChange(s_shown.texts[i], now.texts[i], &cells)) {
+            Unite(damage, &any, cells);
+            continue;
+        }
         Unite(damage, &any, TextBox(now.texts[i]));
         Unite(damage, &any, TextBox(s_shown.texts[i]));
     }
@@ -476,22 +652,23 @@ bool FindDamage(PlatBox* damage) {
     return !Empty(*damage);
 }
 
-// Composes the recorded frame inside the box, texts at their place among the quads. A frame
-// with more calls than the record keeps draws the kept ones and never reads past them.
-void Compose(const PlatBox& box) {
+// Composes the recorded frame inside the box of target pixels, texts at their place among the
+// quads. A frame with more calls than the record keeps draws the kept ones and never reads
+// past them.
+void Compose(const PlatBox& box, const PlatTarget& target) {
     const PlatFrameRecord& f = g_platFrame;
     const int draws = f.drawCount < kMaxRecordedDraws ? f.drawCount : kMaxRecordedDraws;
     const int texts = f.textCount < kMaxRecordedTexts ? f.textCount : kMaxRecordedTexts;
     // The clear colour shows only where no opaque picture covers it first.
     const bool textFirst = texts > 0 && f.texts[0].drawIndex == 0;
-    if (draws == 0 || textFirst || !CoversOpaque(f.draws[0], box)) FillBox(box, f.clearArgb);
+    if (draws == 0 || textFirst || !CoversOpaque(f.draws[0], box, target)) FillBox(box, f.clearArgb, target);
     int text = 0;
     for (int i = 0; i <= draws; ++i) {
-        while (text < texts && f.texts[text].drawIndex <= i) ComposeText(f.texts[text++], box);
+        while (text < texts && f.texts[text].drawIndex <= i) ComposeText(f.texts[text++], box, target);
         if (i == draws) break;
-        CompositeQuad(f.draws[i], box);
+        CompositeQuad(f.draws[i], box, target);
     }
-    while (text < texts) ComposeText(f.texts[text++], box);
+    while (text < texts) ComposeText(f.texts[text++], box, target);
 }
 
 void RememberShown() {
@@ -531,22 +708,45 @@ void ReportFirstFrame() {
 }
 
 void PlatEndFrame(bool present) {
-    if (present && Drawing()) {
-        PlatBox damage;
-        if (FindDamage(&damage)) {
-            const bool full = damage.x0 == 0 && damage.y0 == 0 && damage.x1 == g_plat.width && damage.y1 == g_plat.height;
-            ++(full ? s_counts.full : s_counts.partial);
-            if (!full) s_counts.dirtyPixels += long(damage.x1 - damage.x0) * (damage.y1 - damage.y0);
-            Compose(damage);
-            RememberShown();
-            PlatPresent(damage);
-            ReportFirstFrame();
-        } else {
-            // The same picture as the last frame: the window already shows it.
-            ++s_counts.skipped;
-        }
+    if (!present || !Drawing() || !PlatPrepareScreen()) return;
+    ++s_frameCount;
+    PlatBox damage;
+    bool compared = false;
+    if (!FindDamage(&damage, &compared)) {
+        // The same picture as the last frame: the window already shows it.
+        ++s_counts.skipped;
+        return;
     }
-    if (!g_plat.scripted && !g_plat.unpaced) PlatWaitForFrameDeadline();
+    const PlatBox all = {0, 0, g_plat.width, g_plat.height};
+    // A frame whose picture moves as a whole, one after another (the swaying corridor, a
+    // cross-fade), is composed at 1x and scaled: at the window's resolution it would cost
+    // several times as much and miss its frame. Still frames are composed sharp, and so is a
+    // frame drawn whole for want of a comparison (new window pixels, the first frame).
+    const bool large = compared && long(damage.x1 - damage.x0) * (damage.y1 - damage.y0) * 2 >= long(g_plat.width) * g_plat.height;
+    const bool moving = large && g_plat.lastLarge;
+    g_plat.lastLarge = large;
+    const PlatTarget& screen = g_plat.screen;
+    const bool viaLow = !screen.image || (moving && !Unscaled(screen));
+    if (viaLow) {
+        if (!PlatEnsureLowTarget()) return;
+        ++s_counts.full;
+        ++s_counts.viaLow;
+        Compose(all, g_plat.low);
+        RememberShown();
+        PlatShowLow();
+        g_plat.screenFromLow = screen.image != nullptr;
+    } else {
+        if (g_plat.screenFromLow) damage = all;
+        g_plat.screenFromLow = false;
+        const bool whole = damage.x0 == 0 && damage.y0 == 0 && damage.x1 == g_plat.width && damage.y1 == g_plat.height;
+        ++(whole ? s_counts.full : s_counts.partial);
+        const PlatBox box = ToTarget(damage, screen);
+        if (!whole) s_counts.dirtyPixels += long(box.x1 - box.x0) * (box.y1 - box.y0);
+        Compose(box, screen);
+        RememberShown();
+        PlatShowScreen(box);
+    }
+    ReportFirstFrame();
 }
 
 PlatRenderCounts PlatRenderStats() { return s_counts; }
@@ -565,31 +765,70 @@ void PlatWaitBackgroundJob() {
 }
 
 void PlatSetFullRedraw(bool full) { g_plat.fullRedraw = full; }
+void PlatSetScaledCopies(bool enabled) { s_scaledCopiesOff = !enabled; }
+size_t PlatScaledCopyBytes() { return s_scaledBytes; }
 void PlatSetUnpaced(bool unpaced) { g_plat.unpaced = unpaced; }
 
 void PlatReplayLastFrame() {
-    if (!g_plat.canvas) return;
-    Compose({0, 0, g_plat.width, g_plat.height});
+    const PlatTarget& t = g_plat.screen.image ? g_plat.screen : g_plat.low;
+    if (!t.image) return;
+    Compose({0, 0, t.w, t.h}, t);
 }
 
 void PlatSetRenderFrame(bool render) { g_plat.renderFrame = render; }
 
+const uint32_t* PlatComposeLastFrameAt1x() {
+    if (!PlatEnsureLowTarget()) return nullptr;
+    Compose({0, 0, g_plat.width, g_plat.height}, g_plat.low);
+    for (int i = 0; i < g_plat.width * g_plat.height; ++i) g_plat.low.pixels[i] |= 0xFF000000u;
+    return g_plat.low.pixels;
+}
+
+namespace {
+
+// The target that holds what the window shows.
+const PlatTarget* Shown() {
+    if (g_plat.screen.image) return &g_plat.screen;
+    return g_plat.low.image ? &g_plat.low : nullptr;
+}
+
+}  // namespace
+
 bool PlatSaveScreenshot(const char* utf8Path) {
-    if (!g_plat.canvasPixels) return false;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(g_plat.canvasPixels, g_plat.width, g_plat.height, 32,
-                                                        g_plat.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    const PlatTarget* t = Shown();
+    if (!t) return false;
+    // Opaque ARGB whatever the window's pixels hold in their unused byte.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, t->w, t->h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) return false;
+    for (int y = 0; y < t->h; ++y) {
+        const uint32_t* from = t->pixels + size_t(y) * size_t(t->stride);
+        uint32_t* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch));
+        for (int x = 0; x < t->w; ++x) to[x] = from[x] | 0xFF000000u;
+    }
     bool ok = IMG_SavePNG(s, utf8Path) == 0;
     SDL_FreeSurface(s);
     return ok;
 }
 
 uint32_t PlatReadPixel(int x, int y) {
-    if (!g_plat.canvasPixels || x < 0 || y < 0 || x >= g_plat.width || y >= g_plat.height) return 0;
-    return g_plat.canvasPixels[y * g_plat.width + x];
+    const PlatTarget* t = Shown();
+    if (!t || x < 0 || y < 0 || x >= g_plat.width || y >= g_plat.height) return 0;
+    // The target pixel at the game pixel's centre.
+    const int tx = Clamp((x + 0.5) * t->sx, 0, t->w - 1), ty = Clamp((y + 0.5) * t->sy, 0, t->h - 1);
+    return t->pixels[size_t(ty) * size_t(t->stride) + size_t(tx)] | 0xFF000000u;
 }
 
-const uint32_t* PlatCanvasPixels() { return g_plat.canvasPixels; }
+const uint32_t* PlatCanvasPixels() {
+    static std::vector<uint32_t> copy;
+    const PlatTarget* t = Shown();
+    if (!t) return nullptr;
+    copy.resize(size_t(t->w) * size_t(t->h));
+    for (int y = 0; y < t->h; ++y) {
+        const uint32_t* from = t->pixels + size_t(y) * size_t(t->stride);
+        for (int x = 0; x < t->w; ++x) copy[size_t(y) * size_t(t->w) + size_t(x)] = from[x] | 0xFF000000u;
+    }
+    return copy.data();
+}
 
 void PlatTextureSize(const PlatTexture* texture, int* width, int* height) {
     *width = texture ? texture->width : 0;

@@ -159,5 +159,7 @@ bool PlatSetSettingInt(const char* key, int value) {
         text += line + "\n";
     }
     if (!placed) text += ours + "\n";
+    // A file the readers would refuse as too big is never written: it would lose every setting.
+    if (long(text.size()) > kMaxSettingsBytes) return false;
     return MakeFolders(folder) && PlatReplaceFile(path.c_str(), text.data(), text.size());
 }

@@ -213,19 +213,41 @@ uint32_t PlatMilliseconds() {
 }
 
 void PlatSleep(uint32_t ms) {
-    // After a paced frame the loop has just slept to its deadline: a second wake-up a frame
-    // would only cost the idle game CPU time.
-    if (g_plat.scripted || g_plat.justPaced) {
-        g_plat.justPaced = false;
-        return;
-    }
-    SDL_Delay(ms);
+    if (!g_plat.scripted) SDL_Delay(ms);
 }
 
-// Holds each present to a 1/60 s deadline on the performance counter: the game counts frames
-// for its text, fades and waits, so it must not follow a 0 Hz or 144 Hz display.
-void PlatWaitForFrameDeadline() {
-    g_plat.justPaced = true;
+namespace {
+
+// The schedule moves on by one frame: 1/60 s is not a whole number of counter ticks, so the
+// remainder is carried every 60th frame and the pace never drifts.
+void AdvanceSchedule(uint64_t freq, uint64_t period) {
+    static int s_frameInSecond;
+    g_plat.nextDeadline += period;
+    if (++s_frameInSecond == 60) {
+        s_frameInSecond = 0;
+        g_plat.nextDeadline += freq - period * 60;
+    }
+}
+
+// Whether the display can wake us on input (X11, Wayland); the offscreen driver cannot, and
+// there a plain sleep costs less than SDL's polling stand-in.
+bool WaitsOnInput() {
+    if (g_plat.headless || !g_plat.window) return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
+
+}  // namespace
+
+// The frames keep a schedule of 60 a second on the performance counter, whatever the display
+// reports (0 Hz under Xvfb, 144 Hz): the game counts frames for its text, fades and waits.
+// Between frames the loop sleeps until the next frame is due, or until a button or key goes
+// down: then the next frame starts at once, and a frame that saw a fresh press is followed at
+// once by the next (the one that shows what the press did). Early frames borrow from the
+// schedule, never more than two ahead of it, so over any second the pace stays 60 and over a
+// second without input it is exactly 60.
+void PlatWaitForNextFrame(bool followAtOnce) {
+    if (g_plat.scripted || g_plat.unpaced) return;
     const uint64_t freq = SDL_GetPerformanceFrequency();
     const uint64_t period = freq / 60;
     uint64_t now = SDL_GetPerformanceCounter();
@@ -234,20 +256,24 @@ void PlatWaitForFrameDeadline() {
         g_plat.nextDeadline = now + period;
         return;
     }
-    // Sleep, never spin: the kernel's timers wake us within a fraction of a millisecond, and
-    // the next deadline is counted from this one, so the pace does not drift.
-    while (now < g_plat.nextDeadline) {
-        const uint64_t left = g_plat.nextDeadline - now;
-        std::this_thread::sleep_for(std::chrono::microseconds(left * 1000000 / freq));
+    const uint64_t earliest = g_plat.nextDeadline - 2 * period;
+    const bool wakes = WaitsOnInput();
+    for (;;) {
+        if (g_plat.quit || now >= g_plat.nextDeadline) break;
+        if ((followAtOnce || g_plat.pressPending) && now >= earliest) break;
+        // Never spin: the display wakes us on input, the kernel's timers at the due time.
+        const uint64_t until = (followAtOnce || g_plat.pressPending) ? earliest : g_plat.nextDeadline;
+        const uint64_t left = until - now;
+        if (wakes && !g_plat.pressPending) {
+            const int ms = int((left * 1000 + freq - 1) / freq);
+            SDL_WaitEventTimeout(nullptr, ms > 0 ? ms : 1);
+            PlatPumpEvents();
+        } else {
+            std::this_thread::sleep_for(std::chrono::microseconds(left * 1000000 / freq));
+        }
         now = SDL_GetPerformanceCounter();
     }
-    // 1/60 s is not a whole number of counter ticks: carry the remainder every 60th frame.
-    static int s_frameInSecond;
-    g_plat.nextDeadline += period;
-    if (++s_frameInSecond == 60) {
-        s_frameInSecond = 0;
-        g_plat.nextDeadline += freq - period * 60;
-    }
+    AdvanceSchedule(freq, period);
 }
 
 void PlatMessageBox(const char* textSjis, const char* captionSjis) {

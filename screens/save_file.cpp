@@ -14,6 +14,7 @@
 #include "platform/platform.h"
 #include "screens/slot_screens.h"
 #include "script/choices.h"
+#include "script/gallery.h"
 #include "script/labels.h"
 #include "script/layers.h"
 #include "script/save_point.h"
@@ -168,6 +169,13 @@ void ReadPersistentVariables() {
     for (int e : kPersistentOrder) EVariables[e] = FieldNumber(&f, TagDelimiters);
 }
 
+bool IsPersistentVariable(int n) {
+    if (n == kVarEndingReached) return true;
+    for (int e : kPersistentOrder)
+        if (e == n) return true;
+    return false;
+}
+
 void ReadSlotList() {
     ReleaseScene();
     uint8_t plain[kSaveFileSize];
@@ -244,6 +252,7 @@ bool LoadSlot(int slot) {
     SetQuadAlpha(&ForePage().quad, 255);
     SetQuadAlpha(&BackPage().quad, 0);
     EnsureBackground(thumb, false);
+    NoteBackgroundSeen(thumb);
 
     int32_t layers = FieldNumber(&f, TagDelimiters);
     if (layers < 0) layers = 0;
@@ -330,3 +339,5 @@ bool WriteSave(const char* word, int slot) {
     if (!ok) PlatMessageBox(kTextSaveNotWritten, kTextErrorCaption);
     return ok;
 }
+
+bool WritePersistentVariables() { return WriteSave("", -1); }

@@ -55,6 +55,8 @@ const char* NextSaveField(SaveFields* f, const char* separators);
 
 // The header into e.20, e.6 to e.8, e.21 to e.27 and e.30 to e.44.
 void ReadPersistentVariables();
+// Whether e.N is one of those: the player's from game to game, not one story's.
+bool IsPersistentVariable(int n);
 // Restores the script position, the scene, the music number, e.3 to e.8 and s.1 from a slot.
 // The caller has reset the story and starts the music itself. False when a character picture
 // could not be made (the load stops there, after its message).
@@ -64,3 +66,6 @@ bool LoadSlot(int slot);
 // or could not be read to keep its other slots (erasing excepted): the old file then stays as
 // it was.
 bool WriteSave(const char* word, int slot);
+// Rewrites the header from the e-variables, every slot as it was (an ending reached keeps its
+// mark this way). False, after the same message as a save, when the file could not be written.
+bool WritePersistentVariables();

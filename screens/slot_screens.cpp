@@ -13,6 +13,8 @@
 #include "script/choices.h"
 #include "script/layers.h"
 #include "script/message_window.h"
+#include "script/read_record.h"
+#include "script/rollback.h"
 #include "script/save_point.h"
 #include "script/scenario.h"
 #include "script/variables.h"
@@ -43,6 +45,7 @@ void LeaveToStory() {
 }  // namespace
 
 void OpenSlotScreen(uint8_t mode) {
+    WriteReadRecord();
     ReadSlotList();
     g_frameNo = mode;
 }
@@ -138,6 +141,8 @@ void RestoreGame(int slot) {
     if (g_bgmNo >= 0) StartMusic(g_bgmNo);
     PrepareMiniGames();
     SVariables[kVarMiniGame] = kMiniGameNone;
+    // The loaded page begins now, with the slot's scene set.
+    RetakePageSnapshot();
 }
 
 void ReloadSceneImages() {

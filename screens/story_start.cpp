@@ -8,12 +8,14 @@
 #include "script/choices.h"
 #include "script/layers.h"
 #include "script/message_window.h"
+#include "script/reading.h"
+#include "script/rollback.h"
+#include "script/save_point.h"
 #include "screens/save_file.h"
 #include "screens/startup.h"
 #include "screens/title.h"
 #include "script/scenario.h"
 #include "script/variables.h"
-
 
 void ClearStoryState() {
     CharsPerLine = kCharsPerLine;
@@ -22,6 +24,12 @@ void ClearStoryState() {
     ClearChoices();
     g_transitionActive = 0;
     g_moveActive = 0;
+    // Nor may the figures of its last fade and slide, or its save point, reach into the next.
+    g_transitionTime = 0;
+    g_transitionLevel = 0.0f;
+    g_move = MoveState{};
+    SavePoint = SavePointRecord{};
+    SavePointLabel[0] = 0;
     g_randomSeed = g_frameStartTime;
     ScenarioNumber = 0;
     ForePage().imageNumber = 0;
@@ -40,6 +48,22 @@ void ResetStoryState() {
     ReadPersistentVariables();
 }
 
+void GoBackInHistory() {
+    PageSnapshot shot;
+    if (!TakeHistoryBack(&shot)) return;
+    int32_t now[kEVariableCount];
+    uint8_t keep[kEVariableCount];
+    for (int i = 0; i < kEVariableCount; ++i) {
+        now[i] = EVariables[i];
+        keep[i] = IsPersistentVariable(i) ? 1 : 0;
+    }
+    ClearStoryState();
+    for (int i = 0; i < kEVariableCount; ++i)
+        if (keep[i]) EVariables[i] = now[i];
+    ApplyPageSnapshot(shot, keep);
+    DisarmAuto();
+}
+
 void StartStory() {
     FinishStartUp();
     RunStartUpStep(kStepStoryScreen);
@@ -50,4 +74,6 @@ void StartStory() {
     PrepareMiniGames();
     g_frameNo = ModeStory;
     SVariables[kVarMiniGame] = kMiniGameNone;
+    // The first page begins now, with the scene set and the escape scenes prepared.
+    RetakePageSnapshot();
 }

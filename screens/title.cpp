@@ -3,6 +3,7 @@
 #include "screens/title.h"
 
 #include <cstdio>
+#include <initializer_list>
 
 #include "common/game_state.h"
 #include "common/texts.h"
@@ -11,13 +12,17 @@
 #include "gfx/fonts.h"
 #include "gfx/images.h"
 #include "minigames/minigame.h"
+#include "screens/extras.h"
+#include "screens/preferences.h"
 #include "screens/save_file.h"
 #include "screens/slot_screens.h"
 #include "screens/startup.h"
 #include "screens/story_start.h"
 #include "script/choices.h"
+#include "script/gallery.h"
 #include "script/layers.h"
 #include "script/message_window.h"
+#include "script/read_record.h"
 #include "script/scenario.h"
 #include "script/variables.h"
 
@@ -65,12 +70,62 @@ void LoadTitleResources() {
     SetUpSlotScreen();
 }
 
+// ---- the preferences button, right of the load button and clear of the medallion ----
+
+constexpr PlatRect kPreferencesButtonPlace = {664, 534, 784, 574};
+TitleButton s_preferencesButton;
+
+void PreferencesButtonStep() {
+    TitleButton& b = s_preferencesButton;
+    const PlatRect& r = kPreferencesButtonPlace;
+    SetQuad(&b.quad, 255, float(r.left), float(r.top), float(r.right), float(r.bottom), 0, 0, 64, 64);
+    const bool pressed = ButtonStep(&b.quad, &b.hoverFlag, kThreeFrames);
+    if (pressed) PlayEffect(kSoundClick);
+    if (pressed || KeyPressed(kKeyP)) OpenPreferences(ModeTitle);
+}
+
+void DrawPreferencesButton() {
+    const TitleButton& b = s_preferencesButton;
+    if (PlatTexture* picture = PreferencesPicture(kPicTitlePreferences)) {
+        DrawQuad(picture, &b.quad);
+        return;
+    }
+    // Without its picture the button is its name on a dark plate.
+    const PlatRect& r = kPreferencesButtonPlace;
+    Quad plate;
+    SetQuad(&plate, 160, float(r.left), float(r.top), float(r.right), float(r.bottom), 0, 0, 64, 64);
+    DrawQuad(BlackTex, &plate);
+    DrawText(Font20, kTextPreferencesButton, -1, r.left, r.top, r.right, r.bottom, kFormatCentredLine, 0xFFE8D4A8u);
+}
+
 bool ThirdButtonShown() { return AnyEndingReached(); }
 
+// The medallion is a disc in the middle of its picture; the rest of its rectangle is clear and
+// shows the two buttons under it.
+constexpr float kMedallionX = 412.0f, kMedallionY = 532.0f, kMedallionRadius = 29.0f;
+
+bool PointerOnMedallion() {
+    // The pointer's pixel, from the hit box the buttons are tested with.
+    const ScreenVertex* p = g_input.pointQuad.quad.v;
+    const float dx = p[2].x + 0.5f - kMedallionX, dy = p[0].y + 0.5f - kMedallionY;
+    return dx * dx + dy * dy <= kMedallionRadius * kMedallionRadius;
+}
+
+// Where buttons overlap, the one drawn last (on top) alone takes the pointer: the medallion,
+// then the load button (which meets the start button at x 408), then start.
+int ButtonUnderPointer() {
+    if (ThirdButtonShown() && PointerOnMedallion()) return ThirdButton;
+    for (int i : {LoadButton, StartButton})
+        if (HitTest(&g_input.pointQuad.quad, &TitleButtons[i].quad)) return i;
+    return -1;
+}
+
 void MainStep() {
-    if (ButtonStep(&TitleButtons[StartButton].quad, &TitleButtons[StartButton].hoverFlag, kThreeFrames))
-        StartNewGame();
-    if (ButtonStep(&TitleButtons[LoadButton].quad, &TitleButtons[LoadButton].hoverFlag, kThreeFrames)) {
+    const int over = ButtonUnderPointer();
+    TitleButton& start = TitleButtons[StartButton];
+    if (ButtonStepOver(&start.quad, &start.hoverFlag, kThreeFrames, over == StartButton)) StartNewGame();
+    TitleButton& load = TitleButtons[LoadButton];
+    if (ButtonStepOver(&load.quad, &load.hoverFlag, kThreeFrames, over == LoadButton)) {
         PlayEffect(kSoundClick);
         ReadSlotList();
         TitleState = TitleLoadList;
@@ -79,7 +134,10 @@ void MainStep() {
     if (ThirdButtonShown()) {
         third.quad.v[0].u = third.quad.v[3].u = 0.0f;
         third.quad.v[1].u = third.quad.v[2].u = 1.0f;
-        if (ButtonStep(&third.quad, &third.hoverFlag, kFourFrames)) PlayEffect(kSoundClick);
+        if (ButtonStepOver(&third.quad, &third.hoverFlag, kFourFrames, over == ThirdButton)) {
+            PlayEffect(kSoundClick);
+            OpenExtras();
+        }
     } else {
         // Hidden: one texel of the picture's corner, never tested.
         for (ScreenVertex& v : third.quad.v) v.u = v.v = 0.0f;
@@ -88,6 +146,7 @@ void MainStep() {
         PlayEffect(kSoundEraseAsk);
         TitleState = TitleEraseConfirm;
     }
+    PreferencesButtonStep();
 }
 
 void SlotListStep() {
@@ -113,6 +172,10 @@ void EraseStep() {
     if (LeftPressed() && !RightPressed()) {
         // Only a file that was really reset is announced as erased.
         if (WriteSave(kEraseWord, -1)) {
+            // All saves gone: the extras start again from nothing too.
+            ClearGalleryRecord();
+            // What was read goes with the saves: skip stops at every page again.
+            EraseReadRecord();
             PlayEffect(kSoundErased);
             TitleState = TitleErased;
         } else {
@@ -188,6 +251,7 @@ void DrawTitle() {
         case TitleMain:
             DrawQuad(TitleTex[0], &s_fullScreen);
             for (int i = 0; i < kTitleButtonCount; ++i) DrawQuad(StartButtonTex[i], &TitleButtons[i].quad);
+            DrawPreferencesButton();
             break;
         case TitleLoadList: DrawLoadList(); break;
         case TitleLoading: {

@@ -13,6 +13,7 @@
 #include "gfx/quad.h"
 #include "platform/platform.h"
 #include "script/message_window.h"
+#include "script/rollback.h"
 
 Backlog g_backlog;
 
@@ -20,6 +21,7 @@ namespace {
 
 constexpr uint8_t kLf = 0x0A;
 constexpr int kLineBytesMax = 128;  // a window line is 58 bytes; longer ones are cut
+constexpr uint32_t kGoldArgb = 0xFFD6A656u;  // the panel's brass
 
 PlatTexture* s_pictures[2];
 uint8_t s_pictureTried[2];
@@ -53,12 +55,8 @@ bool HasCharacter(const uint8_t* text, int32_t length) {
 }
 
 const BacklogPage& Entry(int32_t entry) {
-    if (g_backlog.current.length > 0) {
-        if (entry == 0) return g_backlog.current;
-        --entry;
-    }
-    const int32_t at = (g_backlog.newest - entry + kBacklogPages) % kBacklogPages;
-    return g_backlog.pages[at];
+    const int32_t at = EntryRingIndex(entry);
+    return at >= 0 ? g_backlog.pages[at] : g_backlog.current;
 }
 
 // The entry's lines without the empty ones above and below its text (a page opening with a
@@ -138,6 +136,51 @@ void Scroll(int32_t entries) {
     Layout();
 }
 
+int32_t LinesTop() { return kBacklogTextBottom - 32 * g_backlog.lineCount; }
+
+// The entry whose lines are under the point when it may be gone back to, else -1.
+int32_t OfferedEntryAt(int x, int y) {
+    const Backlog& b = g_backlog;
+    const int top = LinesTop();
+    if (x < kBacklogTextLeft - 6 || x >= kBacklogTextRight + 6 || y < top || y >= kBacklogTextBottom) return -1;
+    const int32_t line = (y - top) / 32;
+    if (line < 0 || line >= b.lineCount) return -1;
+    const PageSnapshot* s = EntrySnapshot(b.lines[line].entry);
+    return s && s->offered ? b.lines[line].entry : -1;
+}
+
+// The offered page under the pointer: a light band under its lines, then, over the line
+// above them (so the page itself stays readable), what a click does.
+void DrawOffered(bool label) {
+    const Backlog& b = g_backlog;
+    int32_t first = -1, last = -1;
+    for (int32_t i = 0; i < b.lineCount; ++i) {
+        if (b.lines[i].entry != b.hoverEntry) continue;
+        if (first < 0) first = i;
+        last = i;
+    }
+    if (first < 0) return;
+    const float top = float(LinesTop() + 32 * first), bottom = float(LinesTop() + 32 * (last + 1));
+    const float left = float(kBacklogTextLeft - 6), right = float(kBacklogTextRight + 6);
+    Quad q;
+    if (!label) {
+        SetQuad(&q, 30, left, top, right, bottom, 0, 0, 64, 64);
+        DrawQuad(WhiteTex, &q);
+        SetQuad(&q, 255, left, top, left + 3, bottom, 0, 0, 64, 64);
+        for (ScreenVertex& v : q.v) v.diffuse = kGoldArgb;
+        DrawQuad(WhiteTex, &q);
+        return;
+    }
+    const float labelRight = right, labelLeft = right - 164, labelBottom = top - 1, labelTop = top - 25;
+    SetQuad(&q, 235, labelLeft, labelTop, labelRight, labelBottom, 0, 0, 64, 64);
+    DrawQuad(BlackTex, &q);
+    SetQuad(&q, 255, labelLeft, labelBottom - 1, labelRight, labelBottom, 0, 0, 64, 64);
+    for (ScreenVertex& v : q.v) v.diffuse = kGoldArgb;
+    DrawQuad(WhiteTex, &q);
+    DrawText(MediumFont, kTextGoBackHere, -1, int(labelLeft), int(labelTop), int(labelRight), int(labelBottom),
+             kFormatCentredLine, 0xFFF0D8A0u);
+}
+
 int32_t TwoByteWidth(const uint8_t* text, int32_t length) {
     int32_t w = 0;
     for (int32_t i = 0; i < length; ++i) {
@@ -153,7 +196,29 @@ int32_t TwoByteWidth(const uint8_t* text, int32_t length) {
 
 }  // namespace
 
+int32_t EntryRingIndex(int32_t entry) {
+    const Backlog& b = g_backlog;
+    if (b.current.length > 0) {
+        if (entry == 0) return -1;
+        --entry;
+    }
+    if (entry < 0 || entry >= b.count) return -2;
+    return (b.newest - entry + kBacklogPages) % kBacklogPages;
+}
+
+void DropEntriesFrom(int32_t entry) {
+    Backlog& b = g_backlog;
+    int32_t kept = entry - (b.current.length > 0 ? 1 : 0);  // ring entries newer than this one
+    b.current.length = 0;
+    if (kept < 0) return;
+    if (kept >= b.count) kept = b.count - 1;
+    b.count -= kept + 1;
+    b.newest = b.count == 0 ? 0 : (b.newest - (kept + 1) + kBacklogPages) % kBacklogPages;
+}
+
 void ClearBacklog() {
+    g_backlog.hoverEntry = -1;
+    g_backlog.goBackEntry = -1;
     g_backlog.count = 0;
     g_backlog.newest = 0;
     g_backlog.pendingChosenLine = -1;
@@ -174,6 +239,7 @@ void NoteLeftPage() {
     b.newest = b.count == 0 ? 0 : (b.newest + 1) % kBacklogPages;
     if (b.count < kBacklogPages) ++b.count;
     CopyShown(&b.pages[b.newest], TextPage, shown, chosen);
+    KeepPageSnapshot(b.newest);
 }
 
 void NoteChosenLine(int32_t line) { g_backlog.pendingChosenLine = line; }
@@ -190,10 +256,15 @@ void OpenBacklog() {
     b.entries = b.count + (b.current.length > 0 ? 1 : 0);
     b.bottom = 0;
     b.open = 1;
+    b.hoverEntry = -1;
+    b.goBackEntry = -1;
     Layout();
 }
 
-void CloseBacklog() { g_backlog.open = 0; }
+void CloseBacklog() {
+    g_backlog.open = 0;
+    g_backlog.hoverEntry = -1;
+}
 
 void BacklogFrame() {
     if (!g_backlog.open) return;
@@ -209,6 +280,12 @@ void BacklogFrame() {
     const int32_t page = EntriesShown() > 1 ? EntriesShown() - 1 : 1;
     if (KeyPressed(kKeyPageUp)) Scroll(page);
     if (KeyPressed(kKeyPageDown)) Scroll(-page);
+    g_backlog.hoverEntry = OfferedEntryAt(g_input.pointerX, g_input.pointerY);
+    // A click on a page offered goes back to it; anywhere else it closes the panel.
+    if (LeftPressed() && g_backlog.hoverEntry >= 0) {
+        g_backlog.goBackEntry = g_backlog.hoverEntry;
+        return;
+    }
     if (LeftPressed() || RightPressed()) CloseBacklog();
 }
 
@@ -239,7 +316,8 @@ void DrawBacklog() {
         SetQuad(&q, 200, 0, 0, 800, 600, 0, 0, 64, 64);
         DrawQuad(BlackTex, &q);
     }
-    const int top = kBacklogTextBottom - 32 * b.lineCount;
+    const int top = LinesTop();
+    if (b.hoverEntry >= 0) DrawOffered(false);
     for (int32_t i = 0; i < b.lineCount; ++i) {
         const BacklogLine& line = b.lines[i];
         const int y = top + 32 * i;
@@ -262,13 +340,14 @@ void DrawBacklog() {
         DrawText(MessageFont, b.view, b.viewLength, kBacklogTextLeft, top, kBacklogTextRight, kBacklogTextBottom,
                  kFormatMessage, 0xFFFFFFFFu);
     }
+    if (b.hoverEntry >= 0) DrawOffered(true);
     // Arrows where there is more to read above or below.
     if (b.olderAbove)
         DrawText(SmallFont, kTextBacklogUp, -1, kBacklogTextRight - 12, kBacklogTextTop - 16,
-                 kBacklogTextRight + 12, kBacklogTextTop - 2, kFormatCentredLine, 0xFFD6A656u);
+                 kBacklogTextRight + 12, kBacklogTextTop - 2, kFormatCentredLine, kGoldArgb);
     if (b.bottom > 0)
         DrawText(SmallFont, kTextBacklogDown, -1, kBacklogTextRight - 12, kBacklogTextBottom + 2,
-                 kBacklogTextRight + 12, kBacklogTextBottom + 16, kFormatCentredLine, 0xFFD6A656u);
+                 kBacklogTextRight + 12, kBacklogTextBottom + 16, kFormatCentredLine, kGoldArgb);
 }
 
 int BacklogViewUtf8(char* out, int size) {

@@ -43,6 +43,8 @@ struct Backlog {
     uint8_t olderAbove;         // more lies above the top line
     char view[kBacklogLines * 130];  // the shown lines joined by line ends
     int32_t viewLength;
+    int32_t hoverEntry;         // the entry offered for going back under the pointer, or -1
+    int32_t goBackEntry;        // the entry clicked to go back to, for the frame driver, or -1
 };
 // Owned by the backlog; emptied by LoadScenario (a new game, a load, the title).
 extern Backlog g_backlog;
@@ -59,8 +61,13 @@ void NoteChosenLine(int32_t line);
 bool BacklogWanted();
 void OpenBacklog();
 void CloseBacklog();
-// Scrolling and closing; the story does not run in a frame that calls this.
+// Scrolling, closing, and a page clicked to go back to (goBackEntry, for the frame driver to
+// act on); the story does not run in a frame that calls this.
 void BacklogFrame();
+// Where an entry's page is kept: its index in the ring, -1 for the page on screen, -2 for none.
+int32_t EntryRingIndex(int32_t entry);
+// Forgets the entry and every newer page: the story goes back to where that page began.
+void DropEntriesFrom(int32_t entry);
 // The dim, the panel, the text and the marks, over the story screen.
 void DrawBacklog();
 // The text the panel shows now as UTF-8 (for tests and the playtest runner).

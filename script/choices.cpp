@@ -17,11 +17,6 @@ int32_t g_choiceCount;
 
 namespace {
 
-// Undoes whatever a mini-game fragment wrote over the text.
-void RestoreScenarioText() {
-    std::memcpy(ScenarioText, ScenarioCopy, strnlen(reinterpret_cast<const char*>(ScenarioCopy), kScenarioTextSize - 1) + 1);
-}
-
 // Two-byte characters from the page position up to the next tag or line end. Zero bytes
 // stand for dropped single-byte characters, which take no room on screen.
 int32_t ChoiceTextWidth(int32_t from) {

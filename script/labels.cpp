@@ -7,7 +7,6 @@
 
 #include "common/texts.h"
 #include "platform/platform.h"
-#include "script/backlog.h"
 #include "script/choices.h"
 #include "script/save_point.h"
 #include "script/scenario.h"
@@ -94,7 +93,7 @@ const uint8_t* FindSavedLabel(const uint8_t* from, const char* name) {
 }
 
 void ContinueAt(const uint8_t* place) {
-    NoteLeftPage();  // before the page position is dropped
+    LeavePage();  // before the page position is dropped
     ScenarioPos = const_cast<uint8_t*>(place);
     g_scriptHeld = 0;
     PageIndex = 0;

@@ -8,6 +8,7 @@
 #include "audio/sound.h"
 #include "gfx/images.h"
 #include "script/choices.h"
+#include "script/gallery.h"
 #include "script/scenario.h"
 #include "script/tags.h"
 
@@ -17,12 +18,9 @@ uint8_t g_transitionActive;
 uint8_t g_moveActive;
 int32_t g_transitionTime;
 float g_transitionLevel;
+MoveState g_move;
 
 namespace {
-
-int32_t s_moveTime;
-float s_moveX, s_moveY;
-float s_moveDoneX, s_moveDoneY;
 
 bool ValidBackground(int32_t n) { return n >= 0 && n < kBackgroundCount; }
 bool ValidCharacter(int32_t n) { return n >= 0 && n < kCharacterCount; }
@@ -73,6 +71,7 @@ void TagImage(int32_t length) {
         ReleaseBackgroundUnlessShown(p.imageNumber, shown, 2);
         p.imageNumber = n;
         EnsureBackground(n);
+        NoteBackgroundSeen(n);
         SetQuadRect(&p.quad, 0, 0, float(BackgroundTable[n].width), float(BackgroundTable[n].height));
         return;
     }
@@ -133,28 +132,28 @@ void TagMove(int32_t length) {
     OpenTag(&tag, length);
     while (const char* name = NextToken(&tag, TagDelimiters)) {
         const char* value = nullptr;
-        if (std::strcmp(name, "time") == 0 && (value = NextToken(&tag, TagDelimiters))) s_moveTime = ReadNumber(value);
-        else if (std::strcmp(name, "x") == 0 && (value = NextToken(&tag, TagDelimiters))) s_moveX = float(ReadNumber(value));
-        else if (std::strcmp(name, "y") == 0 && (value = NextToken(&tag, TagDelimiters))) s_moveY = float(ReadNumber(value));
+        if (std::strcmp(name, "time") == 0 && (value = NextToken(&tag, TagDelimiters))) g_move.time = ReadNumber(value);
+        else if (std::strcmp(name, "x") == 0 && (value = NextToken(&tag, TagDelimiters))) g_move.x = float(ReadNumber(value));
+        else if (std::strcmp(name, "y") == 0 && (value = NextToken(&tag, TagDelimiters))) g_move.y = float(ReadNumber(value));
     }
-    s_moveDoneX = 0.0f;
-    s_moveDoneY = 0.0f;
+    g_move.doneX = 0.0f;
+    g_move.doneY = 0.0f;
     g_moveActive = 1;
     ScriptWaiting = 1;
 }
 
 void MoveStep() {
     bool complete;
-    if (s_moveTime <= 0) {
+    if (g_move.time <= 0) {
         complete = true;  // no time to spread the slide over: it lands at once
     } else {
-        const float sx = s_moveX / float(s_moveTime) * 1000.0f / 60.0f;
-        const float sy = s_moveY / float(s_moveTime) * 1000.0f / 60.0f;
+        const float sx = g_move.x / float(g_move.time) * 1000.0f / 60.0f;
+        const float sy = g_move.y / float(g_move.time) * 1000.0f / 60.0f;
         TranslateQuad(&ForePage().quad, sx, sy, 0.0f);
-        s_moveDoneX += sx;
-        s_moveDoneY += sy;
-        complete = sy >= 0.0f ? (s_moveX <= s_moveDoneX && s_moveY <= s_moveDoneY)
-                              : (s_moveX >= s_moveDoneX && s_moveY >= s_moveDoneY);
+        g_move.doneX += sx;
+        g_move.doneY += sy;
+        complete = sy >= 0.0f ? (g_move.x <= g_move.doneX && g_move.y <= g_move.doneY)
+                              : (g_move.x >= g_move.doneX && g_move.y >= g_move.doneY);
     }
     if (complete) FinishMove();
 }
@@ -163,7 +162,7 @@ void FinishMove() {
     const int32_t n = ForePage().imageNumber;
     const float w = ValidBackground(n) ? float(BackgroundTable[n].width) : 800.0f;
     const float h = ValidBackground(n) ? float(BackgroundTable[n].height) : 600.0f;
-    SetQuadRect(&ForePage().quad, s_moveX, s_moveY, s_moveX + w, s_moveY + h);
+    SetQuadRect(&ForePage().quad, g_move.x, g_move.y, g_move.x + w, g_move.y + h);
     g_moveActive = 0;
     ScriptWaiting = 0;
 }
@@ -178,6 +177,7 @@ void GameOver(int32_t n) {
     g_moveActive = 0;
     // Shown with the size kept in the table; a picture that will not load is not reported.
     EnsureBackground(n, false);
+    NoteBackgroundSeen(n);
     StopAllSounds();
     g_gameOverFrames = 0;
     // Only the escape failure's picture has a sound; the other slot is one nothing fills.

@@ -27,6 +27,14 @@ extern uint8_t g_moveActive;        // a [move] slide runs and holds the script;
 extern int32_t g_transitionTime;    // ms of the last [trans]
 extern float g_transitionLevel;     // the fore page's opacity during a fade, from 255 down
 
+// The figures of the last [move]: a tag that leaves one out slides by the one before it.
+struct MoveState {
+    int32_t time;         // ms
+    float x, y;           // where the fore page lands
+    float doneX, doneY;   // distance slid so far
+};
+extern MoveState g_move;
+
 inline BackgroundPage& ForePage() { return BackgroundPages[0]; }
 inline BackgroundPage& BackPage() { return BackgroundPages[1]; }
 

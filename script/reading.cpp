@@ -2,7 +2,10 @@
 // by themselves, so the story reaches the same states it reaches when clicked through.
 #include "script/reading.h"
 
+#include <cstring>
+
 #include "common/game_state.h"
+#include "common/preferences.h"
 #include "common/texts.h"
 #include "gfx/input_state.h"
 #include "gfx/fonts.h"
@@ -13,7 +16,9 @@
 #include "script/choices.h"
 #include "script/layers.h"
 #include "script/message_window.h"
+#include "script/read_record.h"
 #include "script/scenario.h"
+#include "script/strip_buttons.h"
 
 ReadingState g_reading;
 
@@ -43,6 +48,48 @@ bool MoreTextOnPage() {
     return false;
 }
 
+// The tags that start an escape scene.
+bool IsSceneTag(const uint8_t* name, int32_t length) {
+    return length == 6 && (std::memcmp(name, "slgtim", 6) == 0 || std::memcmp(name, "slgkey", 6) == 0 ||
+                           std::memcmp(name, "slgrun", 6) == 0);
+}
+
+// What a reader of the text meets next: a tag by its name, a label line (titled or not), or
+// nothing more. Two-byte characters, comments and plain bytes are passed over.
+enum class Mark { End, Tag, Label, TitledLabel };
+struct TextWalk {
+    const uint8_t* p;
+    const uint8_t* end;  // null: the text's terminator ends it
+    const uint8_t* name;
+    int32_t nameLength;
+};
+bool AtEnd(const TextWalk& w) { return w.end ? w.p >= w.end : *w.p == 0; }
+bool Within(const TextWalk& w, const uint8_t* q) { return w.end ? q < w.end : *q != 0; }
+Mark NextMark(TextWalk* w) {
+    while (!AtEnd(*w)) {
+        const uint8_t b = *w->p;
+        if (b >= 0x80) {
+            w->p += Within(*w, w->p + 1) ? 2 : 1;
+        } else if (b == '[') {
+            const uint8_t* q = ++w->p;
+            while (Within(*w, q) && *q != ' ' && *q != ']') ++q;
+            w->name = w->p;
+            w->nameLength = int32_t(q - w->p);
+            while (Within(*w, q) && *q != ']') ++q;
+            w->p = Within(*w, q) ? q + 1 : q;
+            return Mark::Tag;
+        } else if (b == ';' || b == '*') {
+            bool titled = false;
+            for (; !AtEnd(*w) && *w->p != 0x0A; ++w->p)
+                if (*w->p == '|') titled = true;
+            if (b == '*') return titled ? Mark::TitledLabel : Mark::Label;
+        } else {
+            ++w->p;
+        }
+    }
+    return Mark::End;
+}
+
 // The menu strip's left end, before the buttons: AUTO nearer them, SKIP beside it.
 constexpr float kMarkTop = 580, kMarkBottom = 600, kMarkWidth = 64;
 constexpr float kAutoLeft = 314, kSkipLeft = 246;
@@ -61,17 +108,34 @@ void DrawMark(int state, float left, const char* fallback) {
 
 }  // namespace
 
-void LoadReadingSettings() { g_reading.autoOn = PlatSettingInt("auto", 0) != 0 ? 1 : 0; }
+void LoadReadingSettings() {
+    g_reading.autoOn = PlatSettingInt("auto", 0) != 0 ? 1 : 0;
+}
 
 void ReadingKeys() {
     if (g_frameNo != ModeStory || !KeyPressed(kKeyA)) return;
+    ToggleAuto();
+}
+
+void ToggleAuto() {
     g_reading.autoOn = g_reading.autoOn ? 0 : 1;
     // Not being able to write the settings only means the choice lasts until the game ends.
     PlatSetSettingInt("auto", g_reading.autoOn);
     DisarmAuto();
 }
 
-bool SkipWanted() { return g_frameNo == ModeStory && MessageLayerVisible && !g_backlog.open && CtrlHeld(); }
+bool PageHaltsSkip() {
+    if (g_reading.pageStopsSkip) return true;
+    return !g_preferences.skipUnread && !(g_reading.pageNamed && PageWasRead(g_reading.page));
+}
+
+bool SkipWanted() {
+    if (g_frameNo != ModeStory || !MessageLayerVisible || g_backlog.open || !(CtrlHeld() || g_stripSkip)) return false;
+    if (!PageHaltsSkip()) return true;
+    // The strip's button stops where skipping stops, as a hand would let go of Ctrl.
+    g_stripSkip = 0;
+    return false;
+}
 
 void SkipFrame() {
     g_reading.skipping = 0;
@@ -91,13 +155,69 @@ void SkipFrame() {
         if (index < g_pageLength && TextPage[index] >= 0x80) shown = true;
         StepScript();
         g_reading.skipping = 1;
+        // A new page skip may not pass: it is read as it comes, from its start.
+        if (g_pageFills != fills && PageHaltsSkip()) break;
         // A page that ends without [ct] leaves the stepper standing at its end.
         if (PageIndex == index && g_pageLength == length && g_pageFills == fills && ScriptRunning) break;
     }
     ScriptEffectsFrame();
 }
 
+bool PageStartsScene() {
+    TextWalk w{TextPage, TextPage + (g_pageLength < kPageSize ? g_pageLength : kPageSize), nullptr, 0};
+    for (Mark m; (m = NextMark(&w)) != Mark::End;)
+        if (m == Mark::Tag && IsSceneTag(w.name, w.nameLength)) return true;
+    return false;
+}
+
+bool PageSavePointBeforeScene() {
+    TextWalk page{TextPage, TextPage + (g_pageLength < kPageSize ? g_pageLength : kPageSize), nullptr, 0};
+    Mark m;
+    while ((m = NextMark(&page)) != Mark::End && m != Mark::TitledLabel) {
+    }
+    if (m != Mark::TitledLabel) return false;
+    // The text from the page on: past the page's own save point, a scene before the next one.
+    TextWalk text{ScenarioPos, nullptr, nullptr, 0};
+    bool passedOwn = false;
+    while ((m = NextMark(&text)) != Mark::End) {
+        if (m == Mark::TitledLabel) {
+            if (passedOwn) return false;
+            passedOwn = true;
+        } else if (m == Mark::Tag && passedOwn && IsSceneTag(text.name, text.nameLength)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void NotePageBegun() {
+    ReadingState& r = g_reading;
+    const int32_t offset = int32_t(ScenarioPos - ScenarioText);
+    r.pageNamed = 1;
+    if (g_fragmentStart >= 0 && offset >= g_fragmentStart) {
+        r.page = PageName{kFragmentOrigin | (g_fragmentHash & ~kFragmentOrigin), uint32_t(offset - g_fragmentStart)};
+    } else if (g_textChangedFrom >= 0 && offset >= g_textChangedFrom) {
+        r.pageNamed = 0;
+        r.page = PageName{0, 0};
+    } else {
+        r.page = PageName{0, uint32_t(offset)};
+    }
+    r.pageStopsSkip = PageStartsScene() || PageSavePointBeforeScene() ? 1 : 0;
+}
+
+void NotePageFinished() {
+    if (PageIndex <= 0 || !g_reading.pageNamed) return;
+    MarkPageRead(g_reading.page);
+}
+
 void DisarmAuto() { g_reading.autoArmed = 0; }
+
+uint32_t AutoDelayMillis(int32_t characters) {
+    // The player's wait replaces the base; the time a character adds keeps its share of it.
+    const uint64_t base = uint64_t(g_preferences.autoWaitMs);
+    const uint64_t n = characters > 0 ? uint64_t(characters) : 0;
+    return uint32_t(base + n * kAutoPerCharMillis * base / kAutoBaseMillis);
+}
 
 int32_t ShownCharacters() {
     int32_t n = 0;
@@ -120,7 +240,7 @@ void AutoAdvanceStep() {
     if (!g_reading.autoArmed) {
         g_reading.autoArmed = 1;
         g_reading.autoStart = g_frameStartTime;
-        g_reading.autoDelay = kAutoBaseMillis + kAutoPerCharMillis * uint32_t(ShownCharacters());
+        g_reading.autoDelay = AutoDelayMillis(ShownCharacters());
         return;
     }
     // Unsigned difference: the frame clock wraps.

@@ -5,13 +5,18 @@
 #include <cstring>
 
 #include "common/game_state.h"
+#include "common/preferences.h"
 #include "common/texts.h"
 #include "platform/platform.h"
 #include "script/backlog.h"
 #include "script/choices.h"
 #include "script/layers.h"
 #include "script/message_window.h"
+#include "script/read_record.h"
+#include "script/reading.h"
+#include "script/rollback.h"
 #include "script/save_point.h"
+#include "script/strip_buttons.h"
 #include "script/tags.h"
 #include "script/variables.h"
 
@@ -31,6 +36,9 @@ uint8_t ScriptRunning;
 uint8_t ScriptWaiting;
 uint8_t g_scriptHeld;
 uint32_t g_pageFills;
+int32_t g_textChangedFrom = -1;
+int32_t g_fragmentStart = -1;
+uint32_t g_fragmentHash;
 
 namespace {
 
@@ -104,11 +112,16 @@ bool ReadScenarioFile() {
 }
 
 void LoadScenario() {
-    // A new game or a load: the pages read before belong to another reading.
+    // A new game or a load: the pages read before belong to another reading. What was read
+    // stays read, and is written now.
     ClearBacklog();
+    WriteReadRecord();
     ScenarioPos = ScenarioText;
     ReadScenarioFile();
     std::memcpy(ScenarioCopy, ScenarioText, kScenarioTextSize);
+    g_textChangedFrom = -1;
+    g_fragmentStart = -1;
+    OpenReadRecord(ScenarioCopy, strnlen(reinterpret_cast<const char*>(ScenarioCopy), kScenarioTextSize));
     while (*ScenarioPos == kLf) ++ScenarioPos;
     PageIndex = 0;
     RemovedCount = 0;
@@ -117,8 +130,13 @@ void LoadScenario() {
     g_scriptHeld = 0;
 }
 
-void ClearPage() {
+void LeavePage() {
     NoteLeftPage();
+    NotePageFinished();
+}
+
+void ClearPage() {
+    LeavePage();
     std::memset(TextPage, 0, sizeof TextPage);
     PageIndex = 0;
     g_pageLength = 0;
@@ -126,7 +144,7 @@ void ClearPage() {
 }
 
 void FillPage() {
-    NoteLeftPage();
+    LeavePage();
     // Never step over the terminator: past it lies stale text.
     const int32_t advance = PageIndex + RemovedCount;
     if (advance > 0) ScenarioPos += strnlen(reinterpret_cast<const char*>(ScenarioPos), size_t(advance));
@@ -187,6 +205,8 @@ void FillPage() {
     g_pageFills += 1;
     TextColumn = 0;
     TextRow = 0;
+    NotePageBegun();
+    TakePageSnapshot();
 }
 
 void CutFromPage(int32_t length) {
@@ -222,8 +242,28 @@ void StepScript() {
 }
 
 void ScriptFrame() {
-    if (ScriptRunning && !ScriptWaiting) StepScript();
+    if (ScriptRunning && !ScriptWaiting) {
+        if (g_preferences.textSpeed == 1) StepScript();
+        else StepText(g_preferences.textSpeed);
+    }
     ScriptEffectsFrame();
+}
+
+void StepText(int32_t characters) {
+    // Tags, line ends and comments between the characters take no frame of their own; a whole
+    // page (0) is bounded all the same, for a story that loops without ever waiting.
+    int32_t shown = 0;
+    for (int32_t n = 0; n < kTextStepsMax; ++n) {
+        if (!ScriptRunning || ScriptWaiting || g_scriptHeld || g_frameNo != ModeStory) break;
+        if (PageIndex >= g_pageLength) break;  // a page without [ct] stands at its end
+        const bool character = TextPage[PageIndex] >= 0x80;
+        if (character && characters > 0 && shown == characters) break;
+        const uint32_t fills = g_pageFills;
+        StepScript();
+        if (character) ++shown;
+        // The next page starts on the next frame, as it does one character a frame.
+        if (g_pageFills != fills) break;
+    }
 }
 
 void ScriptEffectsFrame() {
@@ -231,6 +271,7 @@ void ScriptEffectsFrame() {
     if (g_transitionActive) TransitionStep();
     if (g_moveActive) MoveStep();
     if (!ScriptRunning || ChoicesPresent) MenuFrame();
+    StripFrame();
 }
 
 void RunScriptFragment(const char* text) {
@@ -241,8 +282,17 @@ void RunScriptFragment(const char* text) {
     const size_t length = strnlen(text, room - 1);
     std::memcpy(ScenarioPos, text, length);
     ScenarioPos[length] = 0;
+    g_fragmentStart = int32_t(ScenarioPos - ScenarioText);
+    if (g_textChangedFrom < 0 || g_fragmentStart < g_textChangedFrom) g_textChangedFrom = g_fragmentStart;
+    g_fragmentHash = uint32_t(TextHash(ScenarioPos, length));
     g_scriptHeld = 0;
     FillPage();
     g_frameNo = ModeStory;
     SVariables[kVarMiniGame] = kMiniGameNone;
+}
+
+void RestoreScenarioText() {
+    std::memcpy(ScenarioText, ScenarioCopy, strnlen(reinterpret_cast<const char*>(ScenarioCopy), kScenarioTextSize - 1) + 1);
+    g_textChangedFrom = -1;
+    g_fragmentStart = -1;
 }

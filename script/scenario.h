@@ -45,8 +45,14 @@ void ClearPage();
 void CutFromPage(int32_t length);
 // One step: one character, tag, comment, label or line end.
 void StepScript();
-// Once per story frame: one step of the script, then choices, timed effects and the menu.
+// Once per story frame: the text at the player's speed (one step a frame by default), then
+// choices, timed effects and the menu.
 void ScriptFrame();
+// Steps until the given number of characters more is shown (0: the whole page), passing the
+// tags between them, but stopping at anything that makes the script wait, leaves the story or
+// turns the page.
+void StepText(int32_t characters);
+constexpr int32_t kTextStepsMax = 2 * kPageSize;
 // The part of the frame after the step: choices, the fade and slide, the menu.
 void ScriptEffectsFrame();
 // Counts page fills since start, so a caller can tell that a step turned the page.
@@ -54,3 +60,13 @@ extern uint32_t g_pageFills;
 // Resumes the story with a piece of script text of the caller's own (the mini-games'),
 // written over the scenario at the current page; at most kFragmentMax bytes are taken.
 void RunScriptFragment(const char* text);
+// Undoes whatever a fragment wrote over the text (a jump does it first).
+void RestoreScenarioText();
+// Where fragments changed ScenarioText from (-1 while it is the scenario's own), and where the
+// last one begins and a hash of it, by which its pages are named in the read record.
+extern int32_t g_textChangedFrom;
+extern int32_t g_fragmentStart;
+extern uint32_t g_fragmentHash;
+// The page on screen is being left: the history keeps it and, when it ran to its end, the
+// read record counts it. Harmless to call twice (the second call finds nothing shown).
+void LeavePage();

@@ -9,6 +9,8 @@
 #include "script/choices.h"
 #include "script/layers.h"
 #include "script/message_window.h"
+#include "script/read_record.h"
+#include "script/rollback.h"
 #include "script/save_point.h"
 #include "script/scenario.h"
 #include "script/variables.h"
@@ -52,19 +54,18 @@ void TagCreateTextures(int32_t length) {
 }
 void TagReleaseTextures(int32_t length) { ReleaseMiniGameImages(ReadTagNumber(length)); }
 
-// The mini-game tags only hand over; the script keeps its place for the scene to resume.
-void TagMiniGame1(int32_t) {
-    g_frameNo = ModeMiniGame1;
-    SVariables[kVarMiniGame] = kMiniGameCrate;
+// The mini-game tags only hand over; the script keeps its place for the scene to resume. A
+// scene runs on its own clock: nothing before it can be gone back to, and what was read is
+// written down first.
+void StartScene(uint8_t mode, int32_t scene) {
+    NoteSceneStarted();
+    WriteReadRecord();
+    g_frameNo = mode;
+    SVariables[kVarMiniGame] = scene;
 }
-void TagMiniGame2(int32_t) {
-    g_frameNo = ModeMiniGame2;
-    SVariables[kVarMiniGame] = kMiniGameKeyRing;
-}
-void TagMiniGame3(int32_t) {
-    g_frameNo = ModeMiniGame3;
-    SVariables[kVarMiniGame] = kMiniGameCorridor;
-}
+void TagMiniGame1(int32_t) { StartScene(ModeMiniGame1, kMiniGameCrate); }
+void TagMiniGame2(int32_t) { StartScene(ModeMiniGame2, kMiniGameKeyRing); }
+void TagMiniGame3(int32_t) { StartScene(ModeMiniGame3, kMiniGameCorridor); }
 
 void TagRestart(int32_t) {
     ClearPage();

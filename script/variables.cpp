@@ -8,6 +8,7 @@
 
 int32_t EVariables[kEVariableCount];
 int32_t SVariables[kSVariableCount];
+void (*g_endingReached)();
 
 bool AnyEndingReached() {
     for (int i = 0; i < kVarEndingCount; ++i)
@@ -178,7 +179,10 @@ void TagEval(int32_t length) {
     for (int i = 0; i + 1 < e.valueCount; ++i)
         if (IsComparison(e.ops[i])) return;
     int32_t value;
-    if (Fold(e, 0, e.valueCount - 1, &value)) *target = value;
+    if (!Fold(e, 0, e.valueCount - 1, &value)) return;
+    *target = value;
+    const bool ending = target >= &EVariables[kVarEndingFirst] && target < &EVariables[kVarEndingFirst + kVarEndingCount];
+    if (ending && value != 0 && g_endingReached) g_endingReached();
 }
 
 void TagIf(int32_t length) {

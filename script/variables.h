@@ -35,6 +35,11 @@ enum MiniGameNumber : int32_t {
 // Whether any of the endings e.6 to e.8 has been reached.
 bool AnyEndingReached();
 
+// Called each time [eval] sets an ending (e.6 to e.8) to a non-zero value, so that the mark is
+// kept even when the player saves nothing. The save file sits above the script: the shell
+// installs its writer at start-up; until then nothing is called.
+extern void (*g_endingReached)();
+
 // [eval exp="e.N = a op b ..."]: operators + - * / applied strictly left to right. A bad
 // target, variable number or operator, a missing operand or a division by zero leaves the
 // target unchanged.

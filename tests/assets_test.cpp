@@ -38,6 +38,15 @@ const PictureSpec kPictures[] = {
     {"slg2-0", 800, 600, 1, 1},        {"slg2-1", 200, 200, 1, 1},
     {"slg2-2", 0, 0, 3, 1},            {"slg2-3", 180, 30, 3, 1},
     {"slg3-0", 1600, 1200, 1, 1},      {"slg3-1", 1600, 1200, 1, 1},
+    // The extras screen.
+    {"extraSysBck", 800, 600, 1, 1},   {"extraThumb", 96, 216, 3, 1},
+    {"extraLocked", 96, 72, 1, 1},     {"extraTrack", 756, 132, 3, 3},
+    // The preferences screen, its buttons on the strip and the title, and the reading aids'.
+    {"prefSysBck", 800, 600, 1, 1},    {"prefOpt", 896, 96, 3, 8},
+    {"prefKnob", 24, 64, 2, 1},        {"prefFocus", 16, 16, 1, 1},
+    {"advMn6", 56, 60, 3, 1},          {"advMn7", 56, 60, 3, 1},
+    {"advMn8", 56, 60, 3, 1},          {"advMn9", 56, 60, 3, 1},
+    {"startBtn3", 120, 120, 3, 1},
 };
 
 std::string GameFile(const std::string& relative) { return std::string(QM_GAME_DIR) + "/" + relative; }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "audio/sound.h"
+#include "common/preferences.h"
 #include "platform/plat_audio.h"
 #include "platform/harness.h"
 #include "platform/platform.h"
@@ -251,6 +252,50 @@ TEST_F(Sound, MuteSilencesAndUnmuteRestoresTheStartUpVolume) {
     EXPECT_EQ(g_masterVolume, 0);
     EXPECT_EQ(PlatMasterGain(), 1.0f);
     EXPECT_EQ(CurrentMusic(), 0);
+}
+
+// The player's volumes scale the game's own: the music, the effects, the footsteps' paths
+// (their loudness relative to each other kept), at once for what already plays; mute is over all.
+TEST_F(Sound, PlayerVolumesScaleMusicEffectsAndPathsAtOnce) {
+    const Preferences saved = g_preferences;
+    LoadTitleSounds();
+    LoadStorySounds();
+    PlayMusic(1);
+    PlayEffect(53);
+    SetPathVolume(0, -1800);
+    PlayOnPath(40, 0);
+    PlayOnPath(41, 1);
+    g_preferences.musicVolume = 50;
+    g_preferences.effectVolume = 40;
+    ClearSoundEvents();
+    ApplySoundVolumes();
+    EXPECT_EQ(g_soundEventCount, 0);  // nothing restarted
+    EXPECT_NEAR(PlatSoundGain(g_pSegment[1]), 0.5, 0.008);
+    EXPECT_NEAR(PlatSoundGain(g_pSegment[53]), 0.4, 0.008);
+    EXPECT_NEAR(PlatSoundGain(g_pSegment[40]), 0.126 * 0.4, 0.008);
+    EXPECT_NEAR(PlatSoundGain(g_pSegment[41]), 0.4, 0.008);
+    // A path's volume changed later, and sounds started now, take the player's share too.
+    SetPathVolume(0, -600);
+    EXPECT_NEAR(PlatSoundGain(g_pSegment[40]), 0.501 * 0.4, 0.008);
+    PlayEffect(30);
+    EXPECT_NEAR(PlatSoundGain(g_pSegment[30]), 0.4, 0.008);
+    StopSound(30);
+    PlayVolumeSample(30, true);
+    EXPECT_NEAR(PlatSoundGain(g_pSegment[30]), 0.5, 0.008);
+    g_preferences.musicVolume = 0;
+    ApplySoundVolumes();
+    EXPECT_EQ(PlatSoundGain(g_pSegment[30]), 0.0f);  // the sample follows the music's volume
+    EXPECT_EQ(PlatSoundGain(g_pSegment[1]), 0.0f);
+    EXPECT_EQ(CurrentMusic(), 1);  // silent, still playing
+    // Mute silences everything and unmuting keeps the player's volumes.
+    g_preferences.musicVolume = 80;
+    ApplySoundVolumes();
+    ToggleSoundMute();
+    EXPECT_EQ(PlatMasterGain(), 0.0f);
+    ToggleSoundMute();
+    EXPECT_EQ(PlatMasterGain(), 1.0f);
+    EXPECT_NEAR(PlatSoundGain(g_pSegment[1]), 0.8, 0.008);
+    g_preferences = saved;
 }
 
 TEST_F(Sound, NumbersOutsideTheTableAndEmptySlotsAreIgnored) {

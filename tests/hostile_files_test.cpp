@@ -208,6 +208,37 @@ TEST_F(HostileFiles, FilesFarTooBigAreRefusedAsMissing) {
     unsetenv("SDL_AUDIODRIVER");
 }
 
+TEST_F(HostileFiles, ASettingsFileAtItsLimitIsNotWrittenPastIt) {
+    // Just under the size the readers take: one more line would make every setting unreadable.
+    const string config = dir_ + "/config";
+    ASSERT_EQ(mkdir(config.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((config + "/quellmark").c_str(), 0700), 0);
+    const std::vector<uint8_t> full = ReadTestFile(string(QM_SOURCE_DIR) + "/tests/data/settings-grows-past-size-limit.ini");
+    const string path = config + "/quellmark/settings.ini";
+    WriteTestFile(path, full);
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    EXPECT_EQ(PlatSettingInt("fullscreen", 0), 1);
+    EXPECT_FALSE(PlatSetSettingInt("auto", 1));
+    EXPECT_EQ(ReadTestFile(path), full);
+    EXPECT_EQ(PlatSettingInt("fullscreen", 0), 1) << "the settings there are still read";
+    unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST_F(HostileFiles, ASoundWhoseChunksClaimMoreThanTheFileHoldsIsRefused) {
+    ASSERT_EQ(unlink("Sound"), 0);
+    ASSERT_EQ(mkdir("Sound", 0755), 0);
+    // 145 bytes whose data chunk claims 1.1 GB.
+    WriteTestFile("Sound/lying.wav", ReadTestFile(string(QM_SOURCE_DIR) + "/tests/data/sound-data-chunk-past-the-end.wav"));
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_TRUE(InitSound());
+    const int boxes = PlatMessageBoxCount();
+    EXPECT_FALSE(LoadSound(30, ".\\Sound\\lying.wav"));
+    EXPECT_EQ(PlatMessageBoxCount(), boxes + 1);
+    ReleaseSounds();
+    CloseSound();
+    unsetenv("SDL_AUDIODRIVER");
+}
+
 TEST_F(HostileFiles, TheLargestLoadCountDoesNotOverflow) {
     const string slot = "1,0,name,2,0,-1,2001/01/01 00:00,2147483647,0,0,0,0,0,0,0,";
     std::vector<uint8_t> plain(kSaveFileSize, 0);

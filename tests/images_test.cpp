@@ -57,11 +57,11 @@ TEST_F(ImageSet, LoadsEverySlotAndReadsTheTables) {
     EXPECT_EQ(BackgroundTable[0].height, 600u);
     EXPECT_EQ(BackgroundTable[0].texture, nullptr);
     for (int i = 1; i < kBackgroundCount; ++i) {
-        const bool read = i <= 14 || i == 48;
+        const bool read = i <= 18 || i == 48;  // every picture the folder has, whatever its number
         EXPECT_EQ(BackgroundTable[i].width, read ? 800u : 0u) << i;
         EXPECT_EQ(BackgroundTable[i].texture, nullptr) << "sizes only, no texture: " << i;
     }
-    for (int i = 0; i < kCharacterCount; ++i) EXPECT_EQ(CharacterTable[i].height, i <= 4 ? 600u : 0u) << i;
+    for (int i = 0; i < kCharacterCount; ++i) EXPECT_EQ(CharacterTable[i].height, i <= 8 ? 600u : 0u) << i;
 }
 
 TEST_F(ImageSet, AMissingPictureIsNamedOnceAndTheRestStayEmpty) {

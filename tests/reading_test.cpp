@@ -8,43 +8,20 @@
 #include <string>
 
 #include "audio/sound.h"
+#include "common/preferences.h"
+#include "gfx/input_state.h"
 #include "minigames/crate.h"
 #include "platform/platform.h"
 #include "screens/story_start.h"
 #include "script/backlog.h"
 #include "script/layers.h"
+#include "script/read_record.h"
 #include "script/reading.h"
 #include "tests/script_fixture.h"
 
 namespace {
 
-// XDG_CONFIG_HOME pointed at a fresh folder for each test, and put back afterwards.
-class Settings : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const char* old = std::getenv("XDG_CONFIG_HOME");
-        hadOld_ = old != nullptr;
-        if (old) old_ = old;
-        root_ = MakeTempFolder();
-        setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
-        folder_ = root_ + "/quellmark";
-        file_ = folder_ + "/settings.ini";
-    }
-    void TearDown() override {
-        if (hadOld_) setenv("XDG_CONFIG_HOME", old_.c_str(), 1);
-        else unsetenv("XDG_CONFIG_HOME");
-    }
-    void Write(const std::string& text) {
-        mkdir(folder_.c_str(), 0700);
-        WriteTestFile(file_, std::vector<uint8_t>(text.begin(), text.end()));
-    }
-    std::string Read() {
-        const std::vector<uint8_t> b = ReadTestFile(file_);
-        return std::string(b.begin(), b.end());
-    }
-    bool hadOld_ = false;
-    std::string old_, root_, folder_, file_;
-};
+using Settings = InTempConfigHome;
 
 TEST_F(Settings, ReadsOnlyWhatIsWhole) {
     const struct {
@@ -196,7 +173,26 @@ TEST(History, TheChoiceTakenIsMarkedOnItsLine) {
 
 // ---- skipping ------------------------------------------------------------------------------
 
+// One story frame with Ctrl held (or not), as the frame driver runs it.
+void SkipKeyFrame(bool ctrl) {
+    g_input.keys[kKeyLeftCtrl] = ctrl ? 0x80 : 0;
+    g_reading.skipping = 0;
+    if (SkipWanted()) SkipFrame();
+    else ScriptFrame();
+}
+
+// Pages skip passes whether read or not, for the cases about where it stops.
+struct SkipUnread {
+    SkipUnread() { g_preferences.skipUnread = 1; }
+    ~SkipUnread() {
+        g_preferences.skipUnread = 0;
+        g_input.keys[kKeyLeftCtrl] = 0;
+        g_frameNo = ModeStory;
+    }
+};
+
 TEST(Skip, StopsWhereThePlayerMustActOrTheStoryLeaves) {
+    SkipUnread all;
     const struct {
         const char* script;
         int frames;        // skipping frames after the first page's
@@ -209,35 +205,75 @@ TEST(Skip, StopsWhereThePlayerMustActOrTheStoryLeaves) {
         {u8"いち[l][ct]に[l]まだ[l][ct]さん[l][ct]", 1, ModeStory, false, false, u8"にまだ"},
         {u8"いち[l][ct]どっち[l]\n[link target=*a]えー[endlink][s][ct]\n*a\nえ[l]", 1, ModeStory, true, false,
          u8"どっち\nえー"},
-        // the page before a scene or a slot screen is shown whole, then the story goes there
-        {u8"いち[l][ct]まえ[l][slgtim][ct]あと[l]", 2, ModeMiniGame1, false, false, u8"まえ"},
+        // the page before a slot screen is shown whole, then the story goes there
         {u8"いち[l][ct]まえ[l][save][ct]あと[l]", 2, ModeSave, false, false, u8"まえ"},
         {u8"いち[l][ct]まえ[l][gameover 0][ct]あと[l]", 2, ModeGameOver, false, false, u8"まえ"},
         {u8"いち[l][ct][jump 0 target=\"*none\"]あと[l]", 1, ModeStory, false, true, u8""},
     };
     for (const auto& c : cases) {
         StartText(Sjis(c.script));
-        SkipFrame();  // the first page, shown whole
+        SkipKeyFrame(true);  // the first page, shown whole
         EXPECT_EQ(Shown(), Sjis(u8"いち")) << c.script;
         EXPECT_EQ(ScriptRunning, 0) << c.script;
-        for (int i = 0; i < c.frames; ++i) SkipFrame();
+        for (int i = 0; i < c.frames; ++i) SkipKeyFrame(true);
         EXPECT_EQ(g_frameNo, c.mode) << c.script;
         EXPECT_EQ(ChoicesPresent != 0, c.choice) << c.script;
         EXPECT_EQ(g_scriptHeld != 0, c.held) << c.script;
         EXPECT_EQ(Shown(), Sjis(c.shown)) << c.script;
         if (!c.choice && !c.held) continue;
         // Ctrl still held: the story stays where the player must act.
-        SkipFrame();
+        SkipKeyFrame(true);
         EXPECT_EQ(Shown(), Sjis(c.shown)) << c.script;
         EXPECT_EQ(g_reading.skipping, 0) << c.script;
     }
-    g_frameNo = ModeStory;
+}
+
+TEST(Skip, StopsAtAPageToBeReadAsItComes) {
+    // Pages 1 and 2 read before, page 3 not; then a page that starts a scene, and a page whose
+    // save point comes before one (a page with a save point and no scene after it is passed).
+    const struct {
+        const char* script;
+        bool unreadToo;     // skip_unread: every page counts as read
+        int frames;         // skipping frames after the first page's, the last reaching the halt
+        const char* paced;  // the halted page three frames on
+    } cases[] = {
+        {u8"いち[l][ct]に[l][ct]さん[l][ct]", false, 2, u8"さん"},
+        {u8"いち[l][ct]まえ[l][slgtim][ct]あと[l]", true, 1, u8"まえ"},
+        {u8"いち[l][ct][eval exp=\"e.1 = 1\"]\\\r\n*a|A\r\nふつう[l][ct][eval exp=\"e.1 = 2\"]\\\r\n*b|B\r\n"
+         u8"けいこく[l][ct]\r\n[slgtim]あと[l]",
+         true, 2, u8"け"},
+    };
+    for (const auto& c : cases) {
+        SkipUnread restore;
+        g_preferences.skipUnread = c.unreadToo ? 1 : 0;
+        CloseReadRecord();
+        StartText(Sjis(c.script));
+        // The first reading, clicked through: what it finishes is read.
+        for (int i = 0; i < 30 && g_frameNo == ModeStory && Shown() != Sjis(u8"さん"); ++i) Steps(1);
+        PageIndex = 0;  // left unfinished: not read
+        StartText(Sjis(c.script));
+        SkipKeyFrame(true);
+        EXPECT_EQ(Shown(), Sjis(u8"いち")) << c.script;
+        for (int i = 0; i < c.frames; ++i) {
+            EXPECT_FALSE(PageHaltsSkip()) << c.script << " frame " << i;
+            SkipKeyFrame(true);
+        }
+        // Stopped at the page's start: nothing of it shows yet, and it goes at the reading pace.
+        EXPECT_TRUE(PageHaltsSkip()) << c.script;
+        EXPECT_EQ(Shown(), "") << c.script;
+        EXPECT_EQ(g_frameNo, ModeStory) << c.script;
+        for (int i = 0; i < 3; ++i) SkipKeyFrame(true);
+        EXPECT_EQ(g_reading.skipping, 0) << c.script;
+        EXPECT_EQ(Shown(), Sjis(c.paced)) << c.script;
+    }
+    CloseReadRecord();
 }
 
 TEST(Skip, FadesAndSlidesEndAtOnce) {
+    SkipUnread all;
     StartText(Sjis(u8"[trans time=5000][move time=5000 x=-40 y=0]あ[l][ct]"));
     ClearStoryState();
-    SkipFrame();
+    SkipKeyFrame(true);
     EXPECT_EQ(g_transitionActive, 0);
     EXPECT_EQ(g_moveActive, 0);
     EXPECT_EQ(ForePage().quad.v[0].x, -40.5f);

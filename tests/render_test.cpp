@@ -11,6 +11,7 @@
 #include "app/frame.h"
 #include "app/input.h"
 #include "app/shell.h"
+#include "gfx/fonts.h"
 #include "gfx/quad.h"
 #include "platform/harness.h"
 #include "platform/platform.h"
@@ -233,45 +234,59 @@ TEST_F(Render, RealLoopRunsSixtyFramesASecond) {
 namespace {
 
 // The real loop's renderer: equal frames are not drawn again, a small change redraws a small
-// area, and what it shows is exactly what a full redraw shows.
+// area, and what it shows is exactly what composing the same frame in full shows. A quad and
+// a text each move between frames: the pixels they left must be redrawn too.
 TEST_F(Render, OnlyWhatChangedIsRedrawnAndTheResultMatchesAFullRedraw) {
     const std::vector<uint32_t> px = Checker();
     const std::vector<uint8_t> bmp = MakeBmp(4, 4, px);
     PlatTexture* t = PlatCreateTexture(bmp.data(), bmp.size());
     ASSERT_NE(t, nullptr);
+    CreateFonts();
+    ASSERT_NE(SmallFont, nullptr) << "no Japanese font";
     PlatSetScripted(false);
-    
-    auto frame = [&](float iconX) {
+
+    auto frame = [&](float iconX, int textX) {
         Quad back, icon;
         SetQuad(&back, 255, 0, 0, 800, 600, 0, 0, 64, 64);
         SetQuad(&icon, 200, iconX, 300, iconX + 32, 332, 0, 0, 64, 64);
         PlatBeginFrame(0xFFFFFFFFu);
         DrawQuad(t, &back);
         DrawQuad(t, &icon);
+        DrawText(SmallFont, "MMMMMMMM", -1, textX, 450, textX + 120, 480, kFormatMessage, 0xFFFFFFFFu);
         PlatEndFrame();
     };
-    frame(100);
+    const struct {
+        const char* what;
+        float iconX;
+        int textX;
+    } moves[] = {
+        {"the icon moves 40 px", 140, 100},
+        {"the text moves 60 px", 140, 160},
+    };
+    frame(100, 100);
     const PlatRenderCounts a = PlatRenderStats();
-    frame(100);
-    frame(100);
+    frame(100, 100);
+    frame(100, 100);
     const PlatRenderCounts b = PlatRenderStats();
     EXPECT_EQ(b.skipped - a.skipped, 2);
     EXPECT_EQ(b.full + b.partial, a.full + a.partial);
-    frame(140);  // the icon moves 40 px
-    const PlatRenderCounts c = PlatRenderStats();
-    EXPECT_EQ(c.partial - b.partial, 1);
-    EXPECT_LT(c.dirtyPixels - b.dirtyPixels, 80 * 40);
     std::vector<uint32_t> partial(800 * 600);
-    for (int y = 0; y < 600; ++y)
-        for (int x = 0; x < 800; ++x) partial[size_t(y * 800 + x)] = PlatReadPixel(x, y);
-    PlatSetScripted(true);  // scripted frames are always drawn in full
-    PlatSetRenderFrame(true);
-    frame(140);
-    int differ = 0;
-    for (int y = 0; y < 600; ++y)
-        for (int x = 0; x < 800; ++x) differ += partial[size_t(y * 800 + x)] != PlatReadPixel(x, y);
-    EXPECT_EQ(differ, 0);
-    
+    for (const auto& m : moves) {
+        const PlatRenderCounts before = PlatRenderStats();
+        frame(m.iconX, m.textX);
+        const PlatRenderCounts after = PlatRenderStats();
+        EXPECT_EQ(after.partial - before.partial, 1) << m.what;
+        EXPECT_LT(after.dirtyPixels - before.dirtyPixels, 200 * 40) << m.what;
+        std::memcpy(partial.data(), PlatCanvasPixels(), partial.size() * 4);
+        // The same record composed from nothing.
+        PlatReplayLastFrame();
+        const uint32_t* full = PlatCanvasPixels();
+        int differ = 0;
+        for (size_t i = 0; i < partial.size(); ++i) differ += partial[i] != full[i];
+        EXPECT_EQ(differ, 0) << m.what;
+    }
+    PlatSetScripted(true);
+    ReleaseFonts();
     PlatReleaseTexture(t);
 }
 

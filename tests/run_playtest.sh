@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs one playtest script against the built game, in a folder of its own that links the
 # built pictures, sounds and story. When the script has a scenario of its own
-# (NAME.scenario.txt beside NAME.pt), that scenario replaces the shipped one. Screenshots go to build/shots/NAME/.
+# (NAME.scenario.txt beside NAME.pt), that scenario replaces the shipped one; a NAME.settings.ini
+# is its settings file at the start. Screenshots go to build/shots/NAME/.
 set -euo pipefail
 build=$1
 script=$2
@@ -18,7 +19,12 @@ if [ -f "$dir/$name.scenario.txt" ]; then
 else
   ln -s "$build/game/Scenario" "$game/Scenario"
 fi
-# The runner keeps the run's settings (auto-advance, fullscreen) in the game's folder itself.
+# The runner keeps the run's settings (auto-advance, fullscreen) in the game's folder itself;
+# a NAME.settings.ini beside the script is the settings file the run starts with.
+if [ -f "$dir/$name.settings.ini" ]; then
+  mkdir -p "$game/config/quellmark"
+  cp "$dir/$name.settings.ini" "$game/config/quellmark/settings.ini"
+fi
 shots="$build/shots/$name"
 rm -rf "$shots"
 mkdir -p "$shots"

@@ -341,3 +341,40 @@ TEST_F(SaveFile, ALoadKeepsTheEndingsTheHeaderRecords) {
 }
 
 }  // namespace
+
+namespace {
+
+// An ending's [eval] writes its mark into the header at once; the slots stay byte for byte.
+TEST_F(SaveFile, AnEndingReachedIsKeptWithoutASlot) {
+    g_endingReached = [] { WritePersistentVariables(); };
+    string slots[3] = {"1,0,a,2,0,-1,2001/01/01 00:00,0,0,0,0,0,0,0,0,", "0,", "1,0,c,4,0,-1,2002/02/02 02:02,7,0,0,0,0,0,0,0,"};
+    WriteTexts("0,", slots);
+    const std::vector<uint8_t> before = Plain();
+    // Other variables, and an ending set back to 0, write nothing.
+    StartText(Sjis(u8"[eval exp=\"e.3 = 1\"][eval exp=\"e.8 = 0\"][eval exp=\"e.21 = 4\"]あ[l]"));
+    Steps(4);
+    EXPECT_EQ(Plain(), before);
+    StartText(Sjis(u8"[eval exp=\"e.21 = 4\"][eval exp=\"e.7 = 1\"]あ[l]"));
+    Steps(3);
+    const std::vector<uint8_t> after = Plain();
+    EXPECT_TRUE(std::equal(before.begin() + 128, before.end(), after.begin() + 128));
+    EXPECT_EQ(Region(after, 0).substr(0, 11), "1,0,1,0,4,0");
+    std::memset(EVariables, 0, sizeof EVariables);
+    ReadPersistentVariables();
+    EXPECT_EQ(EVariables[7], 1);
+    EXPECT_EQ(EVariables[20], 1);
+
+    // A save file that cannot be read is never replaced: one message, the folder left alone.
+    ASSERT_EQ(unlink("Data.sav"), 0);
+    ASSERT_EQ(mkdir("Data.sav", 0700), 0);
+    const int boxes = PlatMessageBoxCount();
+    StartText(Sjis(u8"[eval exp=\"e.6 = 1\"]あ[l]"));
+    Steps(2);
+    EXPECT_EQ(PlatMessageBoxCount(), boxes + 1);
+    struct stat st{};
+    EXPECT_EQ(stat("Data.sav", &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    g_endingReached = nullptr;
+}
+
+}  // namespace

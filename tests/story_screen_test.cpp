@@ -202,6 +202,28 @@ TEST_F(StoryScreen, ClickIconAnimatesOnlyWhileWaiting) {
     EXPECT_EQ(WaitIconFrame, 0);
 }
 
+// Each choice line has a mark in the window's margin, filled under the pointer; all the marks
+// are one text (and its shadow) after the message, whatever the number of choices.
+TEST_F(StoryScreen, ChoiceLinesAreMarkedInTheMargin) {
+    Run(u8"どうする？\n[link target=*a]左[endlink]\n[link target=*b]右[endlink]\n[link target=*c]戻る[endlink][s]", 40);
+    ASSERT_EQ(g_choiceCount, 3);
+    ChoiceRecords[1].hovered = 1;
+    PlatBeginFrame(0xFFFFFFFFu);
+    ComposeScreen();
+    ASSERT_EQ(g_platFrame.textCount, 4);
+    const PlatTextCall& marks = g_platFrame.texts[3];
+    const std::string m = Sjis(u8"◇"), f = Sjis(u8"◆");
+    EXPECT_EQ(std::string(marks.bytes, size_t(marks.length)), "\n" + m + "\n" + f + "\n" + m + "\n\n");
+    EXPECT_EQ(marks.rect.right, kMessageLeft);  // left of the text and of the highlight
+    EXPECT_EQ(marks.rect.top, kMessageTop);     // a line of marks to a line of text
+    EXPECT_EQ(g_platFrame.texts[2].argb, 0xFF000000u);
+    // A choice made: no mark is left.
+    ClearChoices();
+    PlatBeginFrame(0xFFFFFFFFu);
+    ComposeScreen();
+    EXPECT_EQ(g_platFrame.textCount, 2);
+}
+
 }  // namespace
 
 namespace {

@@ -168,3 +168,28 @@ TempGameFolder::~TempGameFolder() {
     if (chdir(oldDir_.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << oldDir_;
     RemoveFolder(dir_);
 }
+
+void InTempConfigHome::SetUp() {
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    hadOld_ = old != nullptr;
+    if (old) old_ = old;
+    root_ = MakeTempFolder();
+    setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
+    folder_ = root_ + "/quellmark";
+    file_ = folder_ + "/settings.ini";
+}
+
+void InTempConfigHome::TearDown() {
+    if (hadOld_) setenv("XDG_CONFIG_HOME", old_.c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
+}
+
+void InTempConfigHome::Write(const std::string& text) {
+    mkdir(folder_.c_str(), 0700);
+    WriteTestFile(file_, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+std::string InTempConfigHome::Read() {
+    const std::vector<uint8_t> b = ReadTestFile(file_);
+    return std::string(b.begin(), b.end());
+}

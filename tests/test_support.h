@@ -54,3 +54,15 @@ class InBuiltGameFolder : public InTempGameFolder {
 protected:
     InBuiltGameFolder() : InTempGameFolder(TempGameFolder::kBuilt) {}
 };
+
+// XDG_CONFIG_HOME pointed at a fresh folder for each test and put back afterwards: the game's
+// settings.ini is file_, in folder_ under root_.
+class InTempConfigHome : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    void Write(const std::string& text);  // the folder made as needed
+    std::string Read();
+    bool hadOld_ = false;
+    std::string old_, root_, folder_, file_;
+};

@@ -18,7 +18,7 @@ fail() { echo "$*"; [ -n "${SHOTS:-}" ] && cp "$tmp"/*.png "$SHOTS"/ 2>/dev/null
 size() { xwininfo -id "$id" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
 origin() { xwininfo -id "$id" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print x, y}'; }
 shot() { xwd -silent -root > "$tmp/$1.xwd"; python3 "$here/xwd_shot.py" "$tmp/$1.xwd" png "$tmp/$1.png"; }
-differ() { python3 "$here/xwd_shot.py" "$tmp/$1.xwd" diff "$tmp/$2.xwd" "$3" "$4" "$5" "$6"; }
+differ() { python3 "$here/xwd_shot.py" "$tmp/$1.xwd" diff "$tmp/$2.xwd" "$3" "$4" "$5" "$6" | cut -d' ' -f1; }
 notblack() { python3 "$here/xwd_shot.py" "$tmp/$1.xwd" black "$2" "$3" "$4" "$5"; }
 
 cp -r "$(dirname "$game")" "$tmp/game"

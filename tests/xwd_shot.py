@@ -4,7 +4,10 @@
   xwd_shot.py DUMP png OUT.png           the whole dump as a PNG
   xwd_shot.py DUMP pixel X Y             prints RRGGBB of one pixel
   xwd_shot.py DUMP mean X0 Y0 X1 Y1      prints the mean brightness (0-255) of a box
-  xwd_shot.py DUMP diff OTHER X0 Y0 X1 Y1  prints how many pixels of the box differ
+  xwd_shot.py DUMP diff OTHER [X0 Y0 X1 Y1]
+                                         prints how many pixels differ from another dump of
+                                         the same size (within the box, when given) and the
+                                         box around them: N X0 Y0 X1 Y1
   xwd_shot.py DUMP black X0 Y0 X1 Y1     prints how many pixels of the box are not black
 """
 import struct
@@ -45,8 +48,20 @@ def main():
         print("%.1f" % (total / max(n, 1)))
     elif what == "diff":
         other = read(sys.argv[3])
-        x0, y0, x1, y1 = map(int, sys.argv[4:8])
-        print(sum(rgb(dump, x, y) != rgb(other, x, y) for y in range(y0, y1) for x in range(x0, x1)))
+        width, height, bpl, pixels, step = dump
+        if other[:3] != dump[:3] or other[4] != step:
+            sys.exit("the dumps differ in size")
+        x0, y0, x1, y1 = map(int, sys.argv[4:8]) if len(sys.argv) >= 8 else (0, 0, width, height)
+        n, box = 0, [width, height, 0, 0]
+        for y in range(y0, y1):
+            a, b = pixels[y * bpl:y * bpl + width * step], other[3][y * bpl:y * bpl + width * step]
+            if a == b:
+                continue
+            for x in range(x0, x1):
+                if a[step * x:step * x + 3] != b[step * x:step * x + 3]:
+                    n += 1
+                    box = [min(box[0], x), min(box[1], y), max(box[2], x + 1), max(box[3], y + 1)]
+        print(n, *(box if n else [0, 0, 0, 0]))
     elif what == "black":
         x0, y0, x1, y1 = map(int, sys.argv[3:7])
         print(sum(rgb(dump, x, y) != (0, 0, 0) for y in range(y0, y1) for x in range(x0, x1)))

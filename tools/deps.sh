@@ -14,7 +14,7 @@ web=(
 )
 dev=(
   libgtest-dev googletest
-  xvfb xauth x11-utils x11-apps xdotool openbox
+  xvfb xauth x11-utils x11-apps xdotool openbox libx11-dev libxext-dev libxtst-dev
   desktop-file-utils appstream lintian dpkg-dev man-db
   clang-14 libclang-rt-14-dev python3
   chromium chromium-driver python3-selenium python3-numpy python3-pil

@@ -25,9 +25,9 @@ namespace {
 // How long 'story' waits for the title to come up: ten seconds of frames.
 constexpr long kStoryWaitFrames = 600;
 
-enum class Op { Include, Clock, Frames, Move, Click, RClick, Hold, Release, Key, KeyHold, Wheel, Story, Until, Advance, Choose, Expect, Shot, Wander, Quit };
+enum class Op { Include, Clock, Frames, Move, Click, RClick, Hold, Release, Key, KeyHold, Wheel, Story, Until, Advance, Choose, Expect, Shot, Wander, Quit, Aim, PickKey };
 
-enum class CondKind { Mode, TitleState, Waiting, Text, VarE, VarS, Playing, Music, Box, File, Pixel, Bright, Backlog };
+enum class CondKind { Mode, TitleState, Waiting, Text, VarE, VarS, Playing, Music, Box, File, Pixel, Bright, Backlog, Offered, Skipping, Gain, Master, Setting, Saved };
 
 struct Cond {
     bool negate = false;
@@ -139,10 +139,13 @@ bool ParseCond(const std::vector<std::string>& w, size_t i, const std::string& q
     } else if (k == "waiting") {
         c->kind = CondKind::Waiting;
         *next = i + 1;
-    } else if (k == "text" || k == "box" || k == "backlog") {
-        c->kind = k == "text" ? CondKind::Text : k == "box" ? CondKind::Box : CondKind::Backlog;
+    } else if (k == "text" || k == "box" || k == "backlog" || k == "offered") {
+        c->kind = k == "text" ? CondKind::Text : k == "box" ? CondKind::Box : k == "backlog" ? CondKind::Backlog : CondKind::Offered;
         if (!text(i + 1)) return false;
         *next = i + 2;
+    } else if (k == "skipping") {
+        c->kind = CondKind::Skipping;
+        *next = i + 1;
     } else if (k == "var") {
         if (i + 2 >= w.size() || w[i + 1].size() < 3 || (w[i + 1][0] != 'e' && w[i + 1][0] != 's') ||
             w[i + 1][1] != '.' || !ParseNumber(w[i + 1].substr(2), &c->a) || !ParseNumber(w[i + 2], &c->b)) {
@@ -176,6 +179,24 @@ bool ParseCond(const std::vector<std::string>& w, size_t i, const std::string& q
             return false;
         }
         *next = i + 6;
+    } else if (k == "gain") {
+        // gain N P: the mixer holds sound N (its first channel) at P percent of full
+        c->kind = CondKind::Gain;
+        if (!number(i + 1, &c->a) || !number(i + 2, &c->b)) return false;
+        *next = i + 3;
+    } else if (k == "master") {
+        c->kind = CondKind::Master;
+        if (!number(i + 1, &c->b)) return false;
+        *next = i + 2;
+    } else if (k == "setting" || k == "saved") {
+        // setting NAME V: the preference in force; saved NAME V: the key's line in settings.ini
+        c->kind = k == "setting" ? CondKind::Setting : CondKind::Saved;
+        if (i + 1 >= w.size() || !number(i + 2, &c->b)) {
+            *why = "condition '" + k + "' needs a NAME and a value";
+            return false;
+        }
+        c->text = w[i + 1];
+        *next = i + 3;
     } else if (k == "file") {
         c->kind = CondKind::File;
         if (i + 1 >= w.size()) {
@@ -305,27 +326,26 @@ bool ParseLine(const std::string& raw, Command* cmd, long* times, bool* empty, s
         cmd->right = w[1] == "right";
         return true;
     } else if (op == "key") {
-        // key NAME: pressed for a frame and released for one; key CTRL down|up: held or let go
-        if (w.size() == 3 && w[1] == "CTRL" && (w[2] == "down" || w[2] == "up")) {
-            cmd->op = Op::KeyHold;
-            cmd->key = kKeyLeftCtrl;
-            cmd->n = w[2] == "down";
-            return true;
-        }
-        cmd->op = Op::Key;
-        cmd->runsFrames = true;
+        // key NAME: pressed for a frame and released for one; key NAME down|up: held or let go
         static const struct {
             const char* name;
             uint8_t key;
         } kKeys[] = {{"F1", kKeyF1},         {"ESCAPE", kKeyEscape}, {"A", kKeyA},
                      {"RETURN", kKeyReturn}, {"SPACE", kKeySpace},   {"PAGEUP", kKeyPageUp},
-                     {"PAGEDOWN", kKeyPageDown}};
+                     {"PAGEDOWN", kKeyPageDown}, {"CTRL", kKeyLeftCtrl}, {"M", kKeyM},
+                     {"P", kKeyP},           {"BACKSPACE", kKeyBackspace}, {"UP", kKeyArrowUp},
+                     {"DOWN", kKeyArrowDown}, {"LEFT", kKeyArrowLeft}, {"RIGHT", kKeyArrowRight}};
+        const bool hold = w.size() == 3 && (w[2] == "down" || w[2] == "up");
+        cmd->op = hold ? Op::KeyHold : Op::Key;
+        cmd->runsFrames = !hold;
+        cmd->n = hold && w[2] == "down";
         for (const auto& k : kKeys)
-            if (w.size() == 2 && w[1] == k.name) {
+            if ((w.size() == 2 || hold) && w[1] == k.name) {
                 cmd->key = k.key;
                 return true;
             }
-        *why = "'key' takes F1, ESCAPE, A, RETURN, SPACE, PAGEUP, PAGEDOWN or CTRL down|up";
+        *why = "'key' takes F1, ESCAPE, A, RETURN, SPACE, PAGEUP, PAGEDOWN, CTRL, M, P, BACKSPACE, UP, DOWN, LEFT "
+               "or RIGHT, alone or with down|up";
         return false;
     } else if (op == "wheel") {
         // wheel up|down N: N notches turned within one frame
@@ -383,6 +403,20 @@ bool ParseLine(const std::string& raw, Command* cmd, long* times, bool* empty, s
     } else if (op == "quit") {
         cmd->op = Op::Quit;
         return w.size() == 1;
+    } else if (op == "aim") {
+        // aim "S": the pointer onto the history's line that shows S
+        cmd->op = Op::Aim;
+        if (w.size() != 2 || w[1] != "\"" || !hasQuoted) {
+            *why = "'aim' needs a quoted text";
+            return false;
+        }
+        cmd->name = quoted;
+        return true;
+    } else if (op == "pick-key") {
+        // pick-key: in the key ring, the ring that holds the right key, then that key
+        cmd->op = Op::PickKey;
+        cmd->runsFrames = true;
+        return w.size() == 1;
     }
     *why = "unknown command '" + op + "'";
     return false;
@@ -426,7 +460,17 @@ bool Holds(Runner& r, const Cond& c) {
         case CondKind::Music: v = ProbeMusic() == c.a; break;
         case CondKind::Box: v = BoxShownContaining(r, c.text); break;
         case CondKind::Backlog: v = ProbeBacklogOpen() && ProbeBacklogText().find(c.text) != std::string::npos; break;
+        case CondKind::Offered: {
+            int x, y;
+            v = ProbeBacklogLine(c.text, &x, &y) && ProbeBacklogOffered(x, y);
+            break;
+        }
+        case CondKind::Skipping: v = ProbeSkipping(); break;
         case CondKind::File: v = access(c.text.c_str(), F_OK) == 0; break;
+        case CondKind::Gain: v = ProbeMixerPercent(int(c.a)) == c.b; break;
+        case CondKind::Master: v = ProbeMixerPercent(-1) == c.b; break;
+        case CondKind::Setting: v = ProbePreference(c.text, false) == c.b; break;
+        case CondKind::Saved: v = ProbePreference(c.text, true) == c.b; break;
         case CondKind::Pixel: {
             const uint32_t p = PlatReadPixel(int(c.x0), int(c.y0));
             v = r.renderedLast;
@@ -656,6 +700,10 @@ bool Run(Runner& r, size_t index, std::string* why) {
             }
             if (c.cond.kind == CondKind::Backlog)
                 *why += ProbeBacklogOpen() ? " (the history shows \"" + ProbeBacklogText() + "\")" : " (the history is closed)";
+            if (c.cond.kind == CondKind::Gain || c.cond.kind == CondKind::Master)
+                *why += " (the mixer holds " + std::to_string(ProbeMixerPercent(c.cond.kind == CondKind::Gain ? int(c.cond.a) : -1)) + "%)";
+            if (c.cond.kind == CondKind::Setting || c.cond.kind == CondKind::Saved)
+                *why += " (it is " + std::to_string(ProbePreference(c.cond.text, c.cond.kind == CondKind::Saved)) + ")";
             if (c.cond.kind == CondKind::Pixel) {
                 char buf[64];
                 std::snprintf(buf, sizeof buf, " (the pixel is %06x)", PlatReadPixel(int(c.cond.x0), int(c.cond.y0)) & 0xffffff);
@@ -678,6 +726,26 @@ bool Run(Runner& r, size_t index, std::string* why) {
         }
         case Op::Wander:
             return Wander(r, c, why);
+        case Op::Aim:
+            if (!ProbeBacklogLine(c.name, &r.x, &r.y)) {
+                *why = "the history shows no line with \"" + c.name + "\"";
+                return false;
+            }
+            return true;
+        case Op::PickKey: {
+            int ringX, ringY, keyX, keyY;
+            if (!ProbeRightKey(&ringX, &ringY, &keyX, &keyY)) {
+                *why = "no key ring to pick from";
+                return false;
+            }
+            if (ringX >= 0) {
+                r.x = ringX, r.y = ringY;
+                Press(r, false, false);
+            }
+            r.x = keyX, r.y = keyY;
+            Press(r, false, render);
+            return true;
+        }
         case Op::Quit:
         case Op::Include:
             return true;

@@ -313,7 +313,8 @@ var qmKeyCodes = {
   ArrowDown: 0xD0, PageDown: 0xD1, Insert: 0xD2, Delete: 0xD3,
 };
 // Keys the browser would act on itself (help, scrolling, find) while the game uses them.
-var qmGameKeys = {F1: 1, Space: 1, Enter: 1, PageUp: 1, PageDown: 1, KeyA: 1};
+var qmGameKeys = {F1: 1, Space: 1, Enter: 1, PageUp: 1, PageDown: 1, KeyA: 1, Backspace: 1, ArrowUp: 1, ArrowDown: 1,
+                  ArrowLeft: 1, ArrowRight: 1};
 
 var qmIn = {
   focused: true, inside: false, x: 0, y: 0, wheel: 0, wheelRest: 0,

@@ -24,7 +24,5 @@ extern WebState g_web;
 
 // Draws the recorded frame into the page's canvas where it differs from the one shown.
 void WebPresentFrame();
-// Waits (yielding to the browser) until the next 1/60 s deadline, on an animation frame.
-void WebWaitForFrameDeadline();
 // Code page 932 <-> UTF-8 with the tables made at build time; -1 when the input is invalid.
 int WebSjisCodeToUnicode(uint16_t code, bool wide);

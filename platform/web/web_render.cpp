@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/web/web_local.h"
@@ -55,6 +56,51 @@ PlatPicture* PlatDecodePicture(const uint8_t* data, size_t length) {
     uint8_t* rgba = stbi_load_from_memory(data, int(length), &w, &h, &channels, 4);
     if (!rgba) return nullptr;
     return new PlatPicture{rgba, w, h};
+}
+
+// Each cell the average of the pixels it covers, weighed by their alpha (what premultiplied
+// pixels would give): thumbnails keep every detail's share instead of one sample in a hundred.
+PlatPicture* PlatShrinkPicture(PlatPicture* picture, int width, int height) {
+    if (!picture) return nullptr;
+    if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide || picture->width <= 0 ||
+        picture->height <= 0) {
+        PlatFreePicture(picture);
+        return nullptr;
+    }
+    uint8_t* out = static_cast<uint8_t*>(std::malloc(size_t(width) * size_t(height) * 4));
+    if (!out) {
+        PlatFreePicture(picture);
+        return nullptr;
+    }
+    const int fw = picture->width, fh = picture->height;
+    for (int dy = 0; dy < height; ++dy) {
+        int y0 = int(int64_t(dy) * fh / height), y1 = int(int64_t(dy + 1) * fh / height);
+        if (y0 > fh - 1) y0 = fh - 1;
+        if (y1 <= y0) y1 = y0 + 1;
+        for (int dx = 0; dx < width; ++dx) {
+            int x0 = int(int64_t(dx) * fw / width), x1 = int(int64_t(dx + 1) * fw / width);
+            if (x0 > fw - 1) x0 = fw - 1;
+            if (x1 <= x0) x1 = x0 + 1;
+            uint64_t r = 0, g = 0, b = 0, a = 0, n = 0;
+            for (int y = y0; y < y1; ++y) {
+                const uint8_t* p = picture->rgba + (size_t(y) * size_t(fw) + size_t(x0)) * 4;
+                for (int x = x0; x < x1; ++x, p += 4) {
+                    r += uint64_t(p[0]) * p[3];
+                    g += uint64_t(p[1]) * p[3];
+                    b += uint64_t(p[2]) * p[3];
+                    a += p[3];
+                    ++n;
+                }
+            }
+            uint8_t* o = out + (size_t(dy) * size_t(width) + size_t(dx)) * 4;
+            o[0] = uint8_t(a ? (r + a / 2) / a : 0);
+            o[1] = uint8_t(a ? (g + a / 2) / a : 0);
+            o[2] = uint8_t(a ? (b + a / 2) / a : 0);
+            o[3] = uint8_t((a + n / 2) / n);
+        }
+    }
+    PlatFreePicture(picture);
+    return new PlatPicture{out, width, height};
 }
 
 void PlatFreePicture(PlatPicture* picture) {
@@ -114,7 +160,6 @@ void PlatDrawQuad(PlatTexture* texture, const ScreenVertex vertices[4]) {
 
 void PlatEndFrame(bool present) {
     if (present) WebPresentFrame();
-    WebWaitForFrameDeadline();
 }
 
 // ---- drawing into the page's canvas ------------------------------------------------------------

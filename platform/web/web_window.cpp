@@ -69,8 +69,10 @@ EM_ASYNC_JS(void, WebJsWaitUntil, (double deadline), { await Module.qmWaitUntil(
 EM_JS(void, WebJsFrameEnded, (), { Module.qmFrameEnded(); });
 
 // The game counts frames for its text, fades and waits: it runs 60 of them a second by the
-// clock, on the animation frame nearest each 1/60 s deadline, whatever the display's rate.
-void WebWaitForFrameDeadline() {
+// clock, on the animation frame nearest each 1/60 s deadline, whatever the display's rate. A
+// frame that saw a fresh press is followed at once by the next (the one that shows what the
+// press did), borrowing from the schedule, never more than two frames ahead of it.
+void PlatWaitForNextFrame(bool followAtOnce) {
     const double period = 1000.0 / 60.0;
     WebJsFrameEnded();
     const double now = WebJsNow();
@@ -78,6 +80,10 @@ void WebWaitForFrameDeadline() {
         // First frame, or far behind (a hidden page, a stall): count afresh.
         g_web.nextDeadline = now + period;
         WebJsWaitUntil(now);
+        return;
+    }
+    if (followAtOnce && now >= g_web.nextDeadline - 2 * period) {
+        g_web.nextDeadline += period;
         return;
     }
     // Behind by a frame or more runs the next one at once, so a slow display still sees 60.

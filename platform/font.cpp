@@ -265,22 +265,6 @@ void PlatReleaseFont(PlatFont* font) {
 
 int PlatGlyphsRasterised() { return s_glyphsRasterised; }
 
-void PlatDrawText(PlatFont* font, const char* sjis, int count, const PlatRect& rect, int format, uint32_t argb) {
-    if (g_platFrame.textCount < kMaxRecordedTexts) {
-        PlatTextCall& call = g_platFrame.texts[g_platFrame.textCount];
-        call.font = font;
-        call.rect = rect;
-        call.format = format;
-        call.argb = argb;
-        int n = count < 0 ? (sjis ? int(std::strlen(sjis)) : 0) : count;
-        call.length = n;
-        if (n > kMaxRecordedTextBytes) n = kMaxRecordedTextBytes;
-        if (n > 0) std::memcpy(call.bytes, sjis, size_t(n));
-        call.drawIndex = g_platFrame.drawCount;
-    }
-    ++g_platFrame.textCount;
-}
-
 bool PlatTextChange(const PlatTextCall& was, const PlatTextCall& now, PlatBox* box) {
     // Only the same text call with other bytes: anything else changes the whole rectangle.
     if (!now.font || was.font != now.font || std::memcmp(&was.rect, &now.rect, sizeof was.rect) != 0 ||

@@ -91,16 +91,12 @@ bool PlatFindIgnoringCase(const std::string& path, std::string* found) {
 }
 
 FILE* PlatOpenGameFile(const char* sjisPath, const char* mode) {
-    char utf8[1024];
-    if (!sjisPath || PlatSjisToUtf8(sjisPath, std::strlen(sjisPath), utf8, sizeof utf8) < 0) {
+    std::string utf8;
+    if (!PlatGamePathToUtf8(sjisPath, &utf8)) {
         errno = EINVAL;
         return nullptr;
     }
-    // Only now turn separators round: 0x5C can be the second byte of a two-byte character.
-    for (char* p = utf8; *p; ++p) {
-        if (*p == '\\') *p = '/';
-    }
-    FILE* f = PlatOpenPlainFile(utf8, mode);
+    FILE* f = PlatOpenPlainFile(utf8.c_str(), mode);
     if (!f && errno == ENOENT) {
         std::string found;
         if (!PlatFindIgnoringCase(utf8, &found)) {
@@ -110,4 +106,13 @@ FILE* PlatOpenGameFile(const char* sjisPath, const char* mode) {
         f = PlatOpenPlainFile(found.c_str(), mode);
     }
     return f;
+}
+
+bool PlatGamePathToUtf8(const char* sjisPath, std::string* out) {
+    char utf8[1024];
+    if (!sjisPath || PlatSjisToUtf8(sjisPath, std::strlen(sjisPath), utf8, sizeof utf8) < 0) return false;
+    for (char* p = utf8; *p; ++p)
+        if (*p == '\\') *p = '/';
+    *out = utf8;
+    return true;
 }

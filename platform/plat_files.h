@@ -15,3 +15,7 @@ bool PlatReplaceFile(const char* path, const void* data, size_t length);
 // The path with each component missing as written replaced by the folder's entry that differs
 // from it only in letter case; false when some component has none.
 bool PlatFindIgnoringCase(const std::string& path, std::string* found);
+// A game path written in code page 932 (".\\CG\\x.tis") as a UTF-8 path with its separators
+// turned round (only after converting: 0x5C can be the second byte of a two-byte character);
+// false when it does not convert.
+bool PlatGamePathToUtf8(const char* sjisPath, std::string* out);

@@ -4,14 +4,10 @@
 #include <SDL.h>
 #include <pixman.h>
 
+#include "platform/frame_record.h"
 #include "platform/harness.h"
 #include "platform/plat_files.h"
 #include "platform/platform.h"
-
-// A box of pixels, x0 and y0 inside, x1 and y1 past the end.
-struct PlatBox {
-    int x0, y0, x1, y1;
-};
 
 // Where a frame is composed: pixels, how many of them a game pixel spans, and a coverage mask
 // of the same size for turned quads and text.

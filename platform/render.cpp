@@ -14,8 +14,6 @@
 
 #include "platform/plat_local.h"
 
-PlatFrameRecord g_platFrame;
-
 namespace {
 
 constexpr uint32_t kMaxPictureSide = 4096;
@@ -209,22 +207,6 @@ void PlatSetTextureName(PlatTexture* texture, const char* utf8Name) {
 
 const char* PlatTextureName(const PlatTexture* texture) { return texture ? texture->name : ""; }
 
-void PlatBeginFrame(uint32_t clearArgb) {
-    g_platFrame.clearArgb = clearArgb;
-    g_platFrame.drawCount = 0;
-    g_platFrame.textCount = 0;
-    g_platFrame.messageBoxCount = 0;
-}
-
-void PlatDrawQuad(PlatTexture* texture, const ScreenVertex vertices[4]) {
-    if (g_platFrame.drawCount < kMaxRecordedDraws) {
-        PlatDrawCall& call = g_platFrame.draws[g_platFrame.drawCount];
-        call.texture = texture;
-        std::memcpy(call.vertices, vertices, sizeof call.vertices);
-    }
-    ++g_platFrame.drawCount;
-}
-
 // ---- composing --------------------------------------------------------------------------------
 
 bool PlatStartCanvas(int width, int height) {
@@ -308,28 +290,9 @@ PlatRenderCounts s_counts;
 
 bool Drawing() { return g_plat.window && g_plat.alphaImage && (!g_plat.scripted || g_plat.renderFrame); }
 
-PlatBox Intersect(const PlatBox& a, const PlatBox& b) {
-    PlatBox r = {a.x0 > b.x0 ? a.x0 : b.x0, a.y0 > b.y0 ? a.y0 : b.y0, a.x1 < b.x1 ? a.x1 : b.x1,
-                 a.y1 < b.y1 ? a.y1 : b.y1};
-    if (r.x1 < r.x0) r.x1 = r.x0;
-    if (r.y1 < r.y0) r.y1 = r.y0;
-    return r;
-}
-
-bool Empty(const PlatBox& b) { return b.x1 <= b.x0 || b.y1 <= b.y0; }
-
-void Unite(PlatBox* r, bool* any, const PlatBox& b) {
-    if (Empty(b)) return;
-    if (!*any) {
-        *r = b;
-        *any = true;
-        return;
-    }
-    r->x0 = b.x0 < r->x0 ? b.x0 : r->x0;
-    r->y0 = b.y0 < r->y0 ? b.y0 : r->y0;
-    r->x1 = b.x1 > r->x1 ? b.x1 : r->x1;
-    r->y1 = b.y1 > r->y1 ? b.y1 : r->y1;
-}
+PlatBox Intersect(const PlatBox& a, const PlatBox& b) { return PlatIntersect(a, b); }
+bool Empty(const PlatBox& b) { return PlatBoxEmpty(b); }
+void Unite(PlatBox* r, bool* any, const PlatBox& b) { PlatUniteBox(r, any, b); }
 
 int Clamp(double v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : int(v); }
 
@@ -604,14 +567,6 @@ void FillBox(const PlatBox& b, uint32_t argb, const PlatTarget& target) {
     }
 }
 
-bool SameDraw(const PlatDrawCall& a, const PlatDrawCall& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-bool SameText(const PlatTextCall& a, const PlatTextCall& b) {
-    return a.font == b.font && std::memcmp(&a.rect, &b.rect, sizeof a.rect) == 0 && a.format == b.format &&
-           a.argb == b.argb && a.drawIndex == b.drawIndex && a.length == b.length &&
-           std::memcmp(a.bytes, b.bytes, size_t(a.length)) == 0;
-}
-
 PlatBox QuadBox(const PlatDrawCall& c) { return Bounds(CornersOf(c, 1.0, 1.0)); }
 
 PlatBox TextBox(const PlatTextCall& t) { return {t.rect.left, t.rect.top, t.rect.right, t.rect.bottom}; }
@@ -633,12 +588,12 @@ bool FindDamage(PlatBox* damage, bool* compared) {
     *compared = true;
     bool any = false;
     for (int i = 0; i < now.drawCount; ++i) {
-        if (SameDraw(now.draws[i], s_shown.draws[i])) continue;
+        if (PlatSameDraw(now.draws[i], s_shown.draws[i])) continue;
         Unite(damage, &any, QuadBox(now.draws[i]));
         Unite(damage, &any, QuadBox(s_shown.draws[i]));
     }
     for (int i = 0; i < now.textCount; ++i) {
-        if (SameText(now.texts[i], s_shown.texts[i])) continue;
+        if (PlatSameText(now.texts[i], s_shown.texts[i])) continue;
         PlatBox cells;
         if (PlatTextChange(s_shown.texts[i], now.texts[i], &cells)) {
             Unite(damage, &any, cells);
@@ -672,21 +627,7 @@ void Compose(const PlatBox& box, const PlatTarget& target) {
 }
 
 void RememberShown() {
-    const PlatFrameRecord& f = g_platFrame;
-    s_shown.clearArgb = f.clearArgb;
-    s_shown.drawCount = f.drawCount;
-    s_shown.textCount = f.textCount;
-    const int draws = f.drawCount < kMaxRecordedDraws ? f.drawCount : kMaxRecordedDraws;
-    std::memcpy(s_shown.draws, f.draws, sizeof(PlatDrawCall) * size_t(draws));
-    const int texts = f.textCount < kMaxRecordedTexts ? f.textCount : kMaxRecordedTexts;
-    for (int i = 0; i < texts; ++i) {
-        const PlatTextCall& t = f.texts[i];
-        PlatTextCall& k = s_shown.texts[i];
-        k.font = t.font, k.rect = t.rect, k.format = t.format, k.argb = t.argb;
-        k.drawIndex = t.drawIndex, k.length = t.length;
-        const int n = t.length < kMaxRecordedTextBytes ? t.length : kMaxRecordedTextBytes;
-        std::memcpy(k.bytes, t.bytes, size_t(n));
-    }
+    PlatKeepFrame(&s_shown, g_platFrame);
     s_shownEpoch = g_plat.textureEpoch;
     s_shownValid = true;
     g_plat.redrawAll = false;

@@ -39,16 +39,6 @@ std::string ExistingName(const std::string& path) {
     return found;
 }
 
-// The game path in UTF-8 with its separators turned round; false when it does not convert.
-bool GamePathToUtf8(const char* sjisPath, std::string* out) {
-    char utf8[1024];
-    if (!sjisPath || PlatSjisToUtf8(sjisPath, std::strlen(sjisPath), utf8, sizeof utf8) < 0) return false;
-    for (char* p = utf8; *p; ++p)
-        if (*p == '\\') *p = '/';
-    *out = utf8;
-    return true;
-}
-
 // Creates the folder and any missing parent private to the player (0700), as the XDG rules
 // ask of a data folder that does not exist yet; folders already there keep their modes.
 bool MakeFolders(const std::string& folder) {
@@ -98,14 +88,14 @@ bool PlatReplaceFile(const char* path, const void* data, size_t length) {
 
 bool PlatWriteFileAtomic(const char* sjisPath, const void* data, size_t length) {
     std::string utf8;
-    return GamePathToUtf8(sjisPath, &utf8) && PlatReplaceFile(utf8.c_str(), data, length);
+    return PlatGamePathToUtf8(sjisPath, &utf8) && PlatReplaceFile(utf8.c_str(), data, length);
 }
 
 FILE* PlatOpenSaveFile(const char* sjisName) {
     const std::string folder = PlatSaveFolder();
     if (folder.empty()) return PlatOpenGameFile(sjisName, "rb");
     std::string name;
-    if (!GamePathToUtf8(sjisName, &name)) {
+    if (!PlatGamePathToUtf8(sjisName, &name)) {
         errno = EINVAL;
         return nullptr;
     }
@@ -120,5 +110,5 @@ bool PlatWriteSaveFile(const char* sjisName, const void* data, size_t length) {
     const std::string folder = PlatSaveFolder();
     if (folder.empty()) return PlatWriteFileAtomic(sjisName, data, length);
     std::string name;
-    return GamePathToUtf8(sjisName, &name) && MakeFolders(folder) && PlatReplaceFile((folder + "/" + name).c_str(), data, length);
+    return PlatGamePathToUtf8(sjisName, &name) && MakeFolders(folder) && PlatReplaceFile((folder + "/" + name).c_str(), data, length);
 }

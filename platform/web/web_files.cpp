@@ -21,17 +21,6 @@ bool WebSetSettingIntToMemory(const char* key, int value);
 
 namespace {
 
-// The game path in UTF-8 with its separators turned round (only after converting: 0x5C can be
-// the second byte of a two-byte character); false when it does not convert.
-bool GamePathToUtf8(const char* sjisPath, std::string* out) {
-    char utf8[1024];
-    if (!sjisPath || PlatSjisToUtf8(sjisPath, std::strlen(sjisPath), utf8, sizeof utf8) < 0) return false;
-    for (char* p = utf8; *p; ++p)
-        if (*p == '\\') *p = '/';
-    *out = utf8;
-    return true;
-}
-
 bool ReadWhole(const std::string& path, std::vector<uint8_t>* bytes) {
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
@@ -79,7 +68,7 @@ bool PlatEnterGameFolder() {
 
 bool PlatWriteSaveFile(const char* sjisName, const void* data, size_t length) {
     std::string name;
-    if (!GamePathToUtf8(sjisName, &name)) return false;
+    if (!PlatGamePathToUtf8(sjisName, &name)) return false;
     return WriteAndStore(std::string(kWebSaveFolder) + "/" + name,
                          [&] { return WebWriteSaveFileToMemory(sjisName, data, length); });
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/frame_record.h"
 #include "platform/harness.h"
 #include "platform/platform.h"
 

@@ -17,7 +17,6 @@
 
 #include "platform/web/web_local.h"
 
-PlatFrameRecord g_platFrame;
 
 void WebDrawTextCall(const PlatTextCall& call);  // web_text.cpp
 
@@ -142,22 +141,6 @@ void PlatSetTextureName(PlatTexture* texture, const char* utf8Name) {
 void PlatStartBackgroundJob(void (*job)()) { job(); }
 void PlatWaitBackgroundJob() {}
 
-void PlatBeginFrame(uint32_t clearArgb) {
-    g_platFrame.clearArgb = clearArgb;
-    g_platFrame.drawCount = 0;
-    g_platFrame.textCount = 0;
-    g_platFrame.messageBoxCount = 0;
-}
-
-void PlatDrawQuad(PlatTexture* texture, const ScreenVertex vertices[4]) {
-    if (g_platFrame.drawCount < kMaxRecordedDraws) {
-        PlatDrawCall& call = g_platFrame.draws[g_platFrame.drawCount];
-        call.texture = texture;
-        std::memcpy(call.vertices, vertices, sizeof call.vertices);
-    }
-    ++g_platFrame.drawCount;
-}
-
 void PlatEndFrame(bool present) {
     if (present) WebPresentFrame();
 }
@@ -174,28 +157,14 @@ EM_JS(void, WebJsDrawQuad, (int id, int alpha, const double* m, int turned), {
 
 namespace {
 
-struct Box {
-    int x0, y0, x1, y1;
-};
+using Box = PlatBox;
 
 PlatFrameRecord s_shown;  // the frame last drawn, to find what changed
 uint32_t s_shownEpoch;
 bool s_shownValid;
 
-bool Empty(const Box& b) { return b.x1 <= b.x0 || b.y1 <= b.y0; }
-
-void Unite(Box* r, bool* any, const Box& b) {
-    if (Empty(b)) return;
-    if (!*any) {
-        *r = b;
-        *any = true;
-        return;
-    }
-    r->x0 = b.x0 < r->x0 ? b.x0 : r->x0;
-    r->y0 = b.y0 < r->y0 ? b.y0 : r->y0;
-    r->x1 = b.x1 > r->x1 ? b.x1 : r->x1;
-    r->y1 = b.y1 > r->y1 ? b.y1 : r->y1;
-}
+bool Empty(const Box& b) { return PlatBoxEmpty(b); }
+void Unite(Box* r, bool* any, const Box& b) { PlatUniteBox(r, any, b); }
 
 // The pixels a quad touches, in pixel-edge coordinates (the game keeps vertices half a pixel
 // up and left), with a pixel of margin for the filter.
@@ -212,12 +181,6 @@ Box QuadBox(const PlatDrawCall& c) {
 
 Box TextBox(const PlatTextCall& t) { return {t.rect.left, t.rect.top, t.rect.right, t.rect.bottom}; }
 
-bool SameText(const PlatTextCall& a, const PlatTextCall& b) {
-    return a.font == b.font && std::memcmp(&a.rect, &b.rect, sizeof a.rect) == 0 && a.format == b.format &&
-           a.argb == b.argb && a.drawIndex == b.drawIndex && a.length == b.length &&
-           std::memcmp(a.bytes, b.bytes, size_t(a.length < kMaxRecordedTextBytes ? a.length : kMaxRecordedTextBytes)) == 0;
-}
-
 // The area to draw: all of the screen when the frames cannot be compared call by call, none
 // when they are equal, else what the changed calls cover, before and now.
 bool FindDamage(Box* damage) {
@@ -229,12 +192,12 @@ bool FindDamage(Box* damage) {
         return true;
     bool any = false;
     for (int i = 0; i < now.drawCount; ++i) {
-        if (std::memcmp(&now.draws[i], &s_shown.draws[i], sizeof now.draws[i]) == 0) continue;
+        if (PlatSameDraw(now.draws[i], s_shown.draws[i])) continue;
         Unite(damage, &any, QuadBox(now.draws[i]));
         Unite(damage, &any, QuadBox(s_shown.draws[i]));
     }
     for (int i = 0; i < now.textCount; ++i) {
-        if (SameText(now.texts[i], s_shown.texts[i])) continue;
+        if (PlatSameText(now.texts[i], s_shown.texts[i])) continue;
         Unite(damage, &any, TextBox(now.texts[i]));
         Unite(damage, &any, TextBox(s_shown.texts[i]));
     }
@@ -298,20 +261,7 @@ void DrawQuadCall(const PlatDrawCall& call) {
 }
 
 void RememberShown() {
-    const PlatFrameRecord& f = g_platFrame;
-    s_shown.clearArgb = f.clearArgb;
-    s_shown.drawCount = f.drawCount;
-    s_shown.textCount = f.textCount;
-    const int draws = f.drawCount < kMaxRecordedDraws ? f.drawCount : kMaxRecordedDraws;
-    std::memcpy(s_shown.draws, f.draws, sizeof(PlatDrawCall) * size_t(draws));
-    const int texts = f.textCount < kMaxRecordedTexts ? f.textCount : kMaxRecordedTexts;
-    for (int i = 0; i < texts; ++i) {
-        const PlatTextCall& t = f.texts[i];
-        PlatTextCall& k = s_shown.texts[i];
-        k.font = t.font, k.rect = t.rect, k.format = t.format, k.argb = t.argb;
-        k.drawIndex = t.drawIndex, k.length = t.length;
-        std::memcpy(k.bytes, t.bytes, size_t(t.length < kMaxRecordedTextBytes ? t.length : kMaxRecordedTextBytes));
-    }
+    PlatKeepFrame(&s_shown, g_platFrame);
     s_shownEpoch = g_web.textureEpoch;
     s_shownValid = true;
     g_web.redrawAll = false;

@@ -135,22 +135,6 @@ PlatFont* PlatCreateFont(int height, int width, bool italic, const char* faceSji
 
 void PlatReleaseFont(PlatFont* font) { delete font; }
 
-void PlatDrawText(PlatFont* font, const char* sjis, int count, const PlatRect& rect, int format, uint32_t argb) {
-    if (g_platFrame.textCount < kMaxRecordedTexts) {
-        PlatTextCall& call = g_platFrame.texts[g_platFrame.textCount];
-        call.font = font;
-        call.rect = rect;
-        call.format = format;
-        call.argb = argb;
-        int n = count < 0 ? (sjis ? int(std::strlen(sjis)) : 0) : count;
-        call.length = n;
-        if (n > kMaxRecordedTextBytes) n = kMaxRecordedTextBytes;
-        if (n > 0) std::memcpy(call.bytes, sjis, size_t(n));
-        call.drawIndex = g_platFrame.drawCount;
-    }
-    ++g_platFrame.textCount;
-}
-
 EM_JS(void, WebJsDrawGlyphs, (int font, const int32_t* glyphs, int count, uint32_t argb, int left, int top, int right,
                               int bottom), {
     Module.qmDrawGlyphs(font, HEAP32.subarray(glyphs >> 2, (glyphs >> 2) + count * 4), count, argb, left, top, right,

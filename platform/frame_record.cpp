@@ -69,6 +69,24 @@ bool PlatSameText(const PlatTextCall& a, const PlatTextCall& b) {
            std::memcmp(a.bytes, b.bytes, size_t(n > 0 ? n : 0)) == 0;
 }
 
+bool PlatUniteChanges(const PlatFrameRecord& now, const PlatFrameRecord& kept, PlatBox (*quadBox)(const PlatDrawCall&),
+                      void (*uniteText)(const PlatTextCall& was, const PlatTextCall& now, PlatBox* damage, bool* any),
+                      PlatBox* damage, bool* any) {
+    *any = false;
+    bool fits = now.drawCount <= kMaxRecordedDraws && now.textCount <= kMaxRecordedTexts;
+    for (int i = 0; fits && i < now.textCount; ++i) fits = now.texts[i].length <= kMaxRecordedTextBytes;
+    if (!fits || now.clearArgb != kept.clearArgb || now.drawCount != kept.drawCount || now.textCount != kept.textCount)
+        return false;
+    for (int i = 0; i < now.drawCount; ++i) {
+        if (PlatSameDraw(now.draws[i], kept.draws[i])) continue;
+        PlatUniteBox(damage, any, quadBox(now.draws[i]));
+        PlatUniteBox(damage, any, quadBox(kept.draws[i]));
+    }
+    for (int i = 0; i < now.textCount; ++i)
+        if (!PlatSameText(now.texts[i], kept.texts[i])) uniteText(kept.texts[i], now.texts[i], damage, any);
+    return true;
+}
+
 void PlatKeepFrame(PlatFrameRecord* kept, const PlatFrameRecord& f) {
     kept->clearArgb = f.clearArgb;
     kept->drawCount = f.drawCount;

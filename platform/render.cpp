@@ -571,6 +571,17 @@ PlatBox QuadBox(const PlatDrawCall& c) { return Bounds(CornersOf(c, 1.0, 1.0)); 
 
 PlatBox TextBox(const PlatTextCall& t) { return {t.rect.left, t.rect.top, t.rect.right, t.rect.bottom}; }
 
+// A changed text damages the cells of the glyphs it gained when it only grew, else both places.
+void UniteText(const PlatTextCall& was, const PlatTextCall& now, PlatBox* damage, bool* any) {
+    PlatBox cells;
+    if (PlatTextChange(was, now, &cells)) {
+        Unite(damage, any, cells);
+        return;
+    }
+    Unite(damage, any, TextBox(now));
+    Unite(damage, any, TextBox(was));
+}
+
 // The area to compose, in game pixels: the whole screen when the frames cannot be compared call
 // by call, nothing when they are equal, else the union of what the changed calls cover, before
 // and now.
@@ -579,29 +590,11 @@ bool FindDamage(PlatBox* damage, bool* compared) {
     const PlatBox screen = {0, 0, g_plat.width, g_plat.height};
     *damage = screen;
     *compared = false;
-    bool fits = now.drawCount <= kMaxRecordedDraws && now.textCount <= kMaxRecordedTexts;
-    for (int i = 0; fits && i < now.textCount; ++i) fits = now.texts[i].length <= kMaxRecordedTextBytes;
     // Scripted runs compose only some frames; they are compared with the last one composed.
-    if (!fits || !s_shownValid || g_plat.redrawAll || s_shownEpoch != g_plat.textureEpoch || g_plat.fullRedraw ||
-        now.clearArgb != s_shown.clearArgb || now.drawCount != s_shown.drawCount || now.textCount != s_shown.textCount)
-        return true;
-    *compared = true;
+    if (!s_shownValid || g_plat.redrawAll || s_shownEpoch != g_plat.textureEpoch || g_plat.fullRedraw) return true;
     bool any = false;
-    for (int i = 0; i < now.drawCount; ++i) {
-        if (PlatSameDraw(now.draws[i], s_shown.draws[i])) continue;
-        Unite(damage, &any, QuadBox(now.draws[i]));
-        Unite(damage, &any, QuadBox(s_shown.draws[i]));
-    }
-    for (int i = 0; i < now.textCount; ++i) {
-        if (PlatSameText(now.texts[i], s_shown.texts[i])) continue;
-        PlatBox cells;
-        if (PlatTextChange(s_shown.texts[i], now.texts[i], &cells)) {
-            Unite(damage, &any, cells);
-            continue;
-        }
-        Unite(damage, &any, TextBox(now.texts[i]));
-        Unite(damage, &any, TextBox(s_shown.texts[i]));
-    }
+    if (!PlatUniteChanges(now, s_shown, QuadBox, UniteText, damage, &any)) return true;
+    *compared = true;
     if (!any) return false;
     *damage = Intersect(*damage, screen);
     return !Empty(*damage);

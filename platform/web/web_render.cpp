@@ -181,31 +181,21 @@ Box QuadBox(const PlatDrawCall& c) {
 
 Box TextBox(const PlatTextCall& t) { return {t.rect.left, t.rect.top, t.rect.right, t.rect.bottom}; }
 
+void UniteText(const PlatTextCall& was, const PlatTextCall& now, Box* damage, bool* any) {
+    Unite(damage, any, TextBox(now));
+    Unite(damage, any, TextBox(was));
+}
+
 // The area to draw: all of the screen when the frames cannot be compared call by call, none
 // when they are equal, else what the changed calls cover, before and now.
 bool FindDamage(Box* damage) {
-    const PlatFrameRecord& now = g_platFrame;
-    *damage = {0, 0, g_web.width, g_web.height};
-    const bool fits = now.drawCount <= kMaxRecordedDraws && now.textCount <= kMaxRecordedTexts;
-    if (!fits || !s_shownValid || g_web.redrawAll || s_shownEpoch != g_web.textureEpoch ||
-        now.clearArgb != s_shown.clearArgb || now.drawCount != s_shown.drawCount || now.textCount != s_shown.textCount)
-        return true;
+    const Box screen = {0, 0, g_web.width, g_web.height};
+    *damage = screen;
+    if (!s_shownValid || g_web.redrawAll || s_shownEpoch != g_web.textureEpoch) return true;
     bool any = false;
-    for (int i = 0; i < now.drawCount; ++i) {
-        if (PlatSameDraw(now.draws[i], s_shown.draws[i])) continue;
-        Unite(damage, &any, QuadBox(now.draws[i]));
-        Unite(damage, &any, QuadBox(s_shown.draws[i]));
-    }
-    for (int i = 0; i < now.textCount; ++i) {
-        if (PlatSameText(now.texts[i], s_shown.texts[i])) continue;
-        Unite(damage, &any, TextBox(now.texts[i]));
-        Unite(damage, &any, TextBox(s_shown.texts[i]));
-    }
+    if (!PlatUniteChanges(g_platFrame, s_shown, QuadBox, UniteText, damage, &any)) return true;
     if (!any) return false;
-    damage->x0 = damage->x0 < 0 ? 0 : damage->x0;
-    damage->y0 = damage->y0 < 0 ? 0 : damage->y0;
-    damage->x1 = damage->x1 > g_web.width ? g_web.width : damage->x1;
-    damage->y1 = damage->y1 > g_web.height ? g_web.height : damage->y1;
+    *damage = PlatIntersect(*damage, screen);
     return !Empty(*damage);
 }
 
